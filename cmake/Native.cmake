@@ -1,0 +1,46 @@
+# The native build: the product's sources against the stand-in platform, and every test.
+if(AUTOSIG_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+add_library(autosig_product STATIC ${AUTOSIG_SOURCES})
+target_include_directories(autosig_product PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/platform/include)
+
+file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
+add_library(standin STATIC ${STANDIN_SOURCES})
+target_include_directories(standin PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/platform/include)
+
+# The module's resources, compiled by the cross toolchain's resource compiler when it is there,
+# so that the native tests can check the bytes the DLL will carry.
+find_program(AUTOSIG_WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres)
+if(AUTOSIG_WINDRES)
+    set(AUTOSIG_RES ${CMAKE_BINARY_DIR}/autosig.res)
+    add_custom_command(OUTPUT ${AUTOSIG_RES}
+        COMMAND ${AUTOSIG_WINDRES} -O res -I ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/res/autosig.rc -o ${AUTOSIG_RES}
+        DEPENDS ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/res/resource.h
+        COMMENT "Compiling the module's resources")
+    add_custom_target(autosig_res ALL DEPENDS ${AUTOSIG_RES})
+endif()
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+add_executable(autosig_tests ${TEST_SOURCES})
+target_link_libraries(autosig_tests PRIVATE autosig_product standin GTest::gtest GTest::gtest_main)
+target_include_directories(autosig_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+if(AUTOSIG_WINDRES)
+    add_dependencies(autosig_tests autosig_res)
+    target_compile_definitions(autosig_tests PRIVATE AUTOSIG_RES_PATH="${AUTOSIG_RES}")
+endif()
+gtest_discover_tests(autosig_tests DISCOVERY_MODE PRE_TEST)
+
+if(EXISTS ${PROJECT_SOURCE_DIR}/host/CMakeLists.txt)
+    add_subdirectory(host)
+endif()
+if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt AND NOT AUTOSIG_SANITIZE AND NOT AUTOSIG_FUZZ)
+    add_subdirectory(bench)
+endif()
+if(AUTOSIG_FUZZ AND EXISTS ${PROJECT_SOURCE_DIR}/fuzz/CMakeLists.txt)
+    add_subdirectory(fuzz)
+endif()

@@ -1,0 +1,62 @@
+// What the stand-in saw and what it is told to get wrong: the call log, faults on demand and
+// the audit of references and MAPI buffers. All of it is process-wide and cleared by Reset().
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "mapi/MapiPlatform.h"
+
+namespace standin {
+
+// One call that the product made to the platform.
+struct Call {
+    size_t index;        // 1-based position in the log
+    std::string op;      // "IMAPITable::QueryRows", "HrQueryAllRows", "MessageBoxA", ...
+    std::string object;  // which object: "session", "store:Default", "folder:Signature", "message:Hello", ...
+    ULONG flags;         // the flags or options passed, where the call takes them
+    LONG rows;           // rows asked of QueryRows, the row limit of HrQueryAllRows; else 0
+    std::string detail;  // what else identifies the call: a property tag, a box text, a stream's bytes
+    HRESULT hr;          // what the call returned (HeapAlloc: S_OK or E_OUTOFMEMORY)
+    bool faultable;      // whether the call can be made to fail (AddRef, Release, frees cannot)
+};
+
+// Clears the log, the faults, the audit, the UI script and records, and the clock.
+void Reset();
+
+const std::vector<Call>& Calls();
+std::vector<std::string> Ops();                // the op of every call, in order
+size_t CountOf(const std::string& op);         // how many calls of op
+std::vector<LONG> RowsAsked(const std::string& op);
+
+// Faults. A faulted call returns hr (a failure code, or a warning for GetProps and Read) instead
+// of doing its work, unless said otherwise below.
+void FailCall(size_t index, HRESULT hr);                 // the index-th faultable-or-not call of the log
+void FailOn(const std::string& op, int nth, HRESULT hr);  // the nth call of op, 1-based; 0 = every call
+// GetProps (with MAPI_W_ERRORS_RETURNED) or a table row delivers tag as PT_ERROR carrying err.
+void ErrorProp(ULONG tag, SCODE err = MAPI_E_NOT_FOUND);
+// Reads deliver at most cb bytes, whatever was asked (0 lifts the limit).
+void LimitReads(ULONG cb);
+// The nth Read of a stream returns hr after delivering its bytes (a success code other than
+// S_OK: the bytes are delivered; a failure code: nothing is delivered).
+// Use FailOn("IStream::Read", n, hr).
+
+// Audit.
+size_t LiveObjects();                    // stand-in MAPI objects with references outstanding
+std::vector<std::string> LiveObjectNames();
+size_t LiveBuffers();                    // MAPI buffers not yet freed
+size_t LiveHeapBlocks();                 // HeapAlloc blocks not yet freed
+std::vector<std::string> Problems();     // over-releases, double or unknown frees, calls on released objects
+// True when nothing is held, nothing leaked and nothing went wrong; prints what is wrong otherwise.
+bool AuditClean(std::string* why = nullptr);
+
+// Benchmarks turn the log and the audit off; faults then do not apply.
+void SetRecording(bool on);
+
+// Bytes the product has allocated through MAPIAllocateBuffer/More and HeapAlloc since Reset,
+// and the most held at one time.
+size_t BytesAllocated();
+size_t PeakBytesHeld();
+
+}  // namespace standin

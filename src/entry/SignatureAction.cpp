@@ -1,0 +1,57 @@
+#include "entry/SignatureAction.h"
+
+// {00020E11-0000-0000-C000-000000000046}
+extern "C" const IID IID_ICustomAction = {0x00020E11, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+SignatureAction::SignatureAction() : szFolderName{}, cRef(1) {}
+
+SignatureAction::~SignatureAction()
+{
+    // The order in which the host's objects are given back is fixed: folder, session, store.
+    lpFolder.Reset();
+    lpSession.Reset();
+    lpStore.Reset();
+}
+
+void* SignatureAction::operator new(size_t cb, const std::nothrow_t&) noexcept
+{
+    return HeapAlloc(GetProcessHeap(), 0, cb);
+}
+
+void SignatureAction::operator delete(void* pv) noexcept
+{
+    if (pv) HeapFree(GetProcessHeap(), 0, pv);
+}
+
+STDMETHODIMP SignatureAction::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (!ppvObject) return E_POINTER;
+    *ppvObject = nullptr;
+    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_ICustomAction)) return E_NOINTERFACE;
+    *ppvObject = static_cast<ICustomAction*>(this);
+    AddRef();
+    return S_OK;
+}
+
+// The host calls on one thread, one operation at a time: plain arithmetic is the contract.
+STDMETHODIMP_(ULONG) SignatureAction::AddRef()
+{
+    return ++cRef;
+}
+
+STDMETHODIMP_(ULONG) SignatureAction::Release()
+{
+    const ULONG c = --cRef;
+    if (c == 0) delete this;
+    return c;
+}
+
+STDMETHODIMP SignatureAction::Reserved1(ULONG, ULONG)
+{
+    return S_OK;
+}
+
+STDMETHODIMP SignatureAction::Reserved2()
+{
+    return S_OK;
+}

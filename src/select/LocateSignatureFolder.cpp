@@ -1,0 +1,6 @@
+#include "entry/SignatureAction.h"
+
+HRESULT SignatureAction::LocateSignatureFolder()
+{
+    return E_NOTIMPL;
+}
