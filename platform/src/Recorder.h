@@ -1,0 +1,27 @@
+// Inside the stand-in: every platform call the product makes goes through BeginCall, which logs
+// it and says whether a fault is to replace it, and EndCall, which records what it returned.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "mapi/MapiPlatform.h"
+
+namespace standin::detail {
+
+struct CallEntry {
+    size_t index;  // 0 when recording is off
+    HRESULT fault; // S_OK: do the call's work; otherwise return this (or act on it, for warnings)
+};
+
+CallEntry BeginCall(const char* op, const std::string& object, ULONG flags = 0, LONG rows = 0,
+    const std::string& detail = std::string(), bool faultable = true);
+void EndCall(size_t index, HRESULT hr);
+bool Recording();
+// Something the product did wrong that is not a leak: an over-release, a double free, a call on
+// a released object, a dialog left open by the script.
+void Problem(const std::string& what);
+
+// Hooks of the parts of the stand-in, run by standin::Reset().
+void ResetUi();
+}  // namespace standin::detail
