@@ -5,7 +5,7 @@ if(AUTOSIG_SANITIZE)
 endif()
 
 add_library(autosig_product STATIC ${AUTOSIG_SOURCES})
-target_include_directories(autosig_product PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/platform/include)
+target_include_directories(autosig_product PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/include)
 
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
 add_library(standin STATIC ${STANDIN_SOURCES})

@@ -1,4 +1,13 @@
 # The real module: a 32-bit DLL against the toolchain's SDK headers and its MAPI32 import library.
+
+# Every program and DLL of this build lands in one folder, so that a program finds autosig.dll and
+# the stand-in MAPI32.DLL beside it, as in the mail client's own folder.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The programs of this build run under Wine: a virtual display of their own, a private prefix here.
+set(AUTOSIG_WINE_RUN ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
+set(AUTOSIG_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR bash ${AUTOSIG_WINE_RUN} --prefix ${AUTOSIG_WINE_PREFIX})
+
 add_library(autosig SHARED ${AUTOSIG_SOURCES} ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/src/entry/autosig.def)
 set_target_properties(autosig PROPERTIES PREFIX "" OUTPUT_NAME autosig)
 target_include_directories(autosig PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/res)
@@ -9,6 +18,34 @@ target_link_options(autosig PRIVATE -static -static-libgcc -static-libstdc++ -s
 target_link_libraries(autosig PRIVATE mapi32 user32 kernel32)
 
 add_test(NAME dll_shape COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-dll.sh $<TARGET_FILE:autosig>)
+
+# The stand-in's message stores as MAPI32.DLL, for programs that load the real module: its MAPI
+# functions under the import library's names (platform/mapi32/mapi32.def), its fixture API (World,
+# the audit) exported to the test programs. The user interface, heap and clock are the system's.
+file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
+list(FILTER STANDIN_SOURCES EXCLUDE REGEX "/(ui|host)\\.cpp$")
+add_library(standin_mapi32 SHARED ${STANDIN_SOURCES} ${PROJECT_SOURCE_DIR}/platform/mapi32/SystemUi.cpp
+    ${PROJECT_SOURCE_DIR}/platform/mapi32/mapi32.def)
+set_target_properties(standin_mapi32 PROPERTIES PREFIX "" OUTPUT_NAME MAPI32 SUFFIX .DLL)
+target_include_directories(standin_mapi32 PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/platform/include)
+target_link_options(standin_mapi32 PRIVATE -static -static-libgcc -static-libstdc++
+    -Wl,--export-all-symbols -Wl,--exclude-libs,ALL -Wl,--enable-stdcall-fixup)
+target_link_libraries(standin_mapi32 PRIVATE uuid)
+
+# A Wine prefix takes a while to create: once, as a test of its own that the others wait for.
+# One Wine test at a time: each run ends by stopping the prefix's Wine server.
+add_test(NAME wine_prefix COMMAND bash ${AUTOSIG_WINE_RUN} --prefix ${AUTOSIG_WINE_PREFIX} --init)
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wine TIMEOUT 420)
+
+# The shipped binary end to end: autosig.dll loaded at run time, the system's dialogs driven.
+file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
+add_executable(autosig-e2e ${E2E_SOURCES})
+target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine)
+target_link_options(autosig-e2e PRIVATE -static -static-libgcc -static-libstdc++)
+target_link_libraries(autosig-e2e PRIVATE standin_mapi32 user32 kernel32 uuid)
+add_dependencies(autosig-e2e autosig)
+add_test(NAME e2e COMMAND autosig-e2e)
+set_tests_properties(e2e PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/host/CMakeLists.txt)
     add_subdirectory(host)

@@ -1,4 +1,82 @@
 #!/usr/bin/env bash
-# Checks the shape of the built module: placeholder until the full check lands.
+# Checks the shape of the built module, the way the mail client's process will meet it: a 32-bit
+# PE DLL with one undecorated export, imports from system DLLs only, ASLR and DEP on, stripped
+# and small. Prints each check; fails with the reasons for every one that does not hold.
+#
+#   bash scripts/check-dll.sh build/mingw/autosig.dll
 set -euo pipefail
-test -f "$1"
+
+if (($# != 1)); then
+    echo "usage: $0 DLL" >&2
+    exit 2
+fi
+dll=$1
+objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
+max_size=$((64 * 1024))
+# The system DLLs the module may import from; anything else would have to ship beside it.
+allowed_imports=(kernel32.dll user32.dll mapi32.dll msvcrt.dll)
+
+if [[ ! -f $dll ]]; then
+    echo "check-dll: $dll: no such file" >&2
+    exit 1
+fi
+# The i386 objdump reads nothing but 32-bit x86 images.
+if ! headers=$("$objdump" -p "$dll" 2>&1) || ! symbols=$("$objdump" -t "$dll" 2>&1); then
+    echo "FAIL  PE32 image for i386: $headers" >&2
+    echo "check-dll: $dll is not a 32-bit PE image for i386" >&2
+    exit 1
+fi
+
+failures=0
+pass() { echo "ok    $1"; }
+fail() { echo "FAIL  $1: found $2"; failures=$((failures + 1)); }
+
+# Format: a 32-bit PE for i386.
+format=$(sed -n 's/.*file format \(.*\)$/\1/p' <<<"$headers" | head -n1)
+magic=$(awk '$1 == "Magic" {print $2, $3}' <<<"$headers")
+what="PE32 image for i386"
+[[ $format == pei-i386 && $magic == "010b (PE32)" ]] && pass "$what" \
+    || fail "$what" "format '$format', magic '$magic'"
+
+# Exports: exactly one, by name, undecorated.
+exported=$(awk '/^Number in:/ {on = 1; next} on && /Export Address Table/ {print $NF; exit}' <<<"$headers")
+exported=$((16#${exported:-0}))
+names=$(awk '/^\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && NF == 0 {exit} on {print $NF}' \
+    <<<"$headers" | paste -sd' ')
+what="exactly one export, named ExchEntryPoint, undecorated"
+[[ $exported -eq 1 && $names == ExchEntryPoint ]] && pass "$what" \
+    || fail "$what" "$exported exported function(s), names '$names'"
+
+# Imports: system DLLs only; the C++ runtime, libgcc and winpthreads are linked in statically.
+imports=$(awk '/DLL Name:/ {print $3}' <<<"$headers" | paste -sd' ')
+foreign=()
+for import in $imports; do
+    allowed=no
+    for system in "${allowed_imports[@]}"; do [[ ${import,,} == "$system" ]] && allowed=yes; done
+    [[ $allowed == yes ]] || foreign+=("$import")
+done
+what="imports only from ${allowed_imports[*]} (it imports: ${imports:-nothing})"
+((${#foreign[@]} == 0)) && pass "$what" || fail "$what" "${foreign[*]}"
+
+# Loader flags: ASLR (DYNAMIC_BASE, 0x40) and DEP (NX_COMPAT, 0x100).
+characteristics=$(awk '$1 == "DllCharacteristics" {print $2}' <<<"$headers")
+flags=$((16#${characteristics:-0}))
+what="DllCharacteristics has DYNAMIC_BASE (0x40) and NX_COMPAT (0x100)"
+(((flags & 0x40) && (flags & 0x100))) && pass "$what (0x${characteristics})" \
+    || fail "$what" "0x${characteristics:-none}"
+
+# Stripped: no symbol table left in the image.
+what="no symbol table (stripped)"
+grep -qx 'no symbols' <<<"$symbols" && pass "$what" \
+    || fail "$what" "$(grep -c '^\[' <<<"$symbols" || true) symbols"
+
+# Small: it is loaded into every process of the mail client.
+size=$(stat -c %s "$dll")
+what="size at most $max_size bytes"
+((size <= max_size)) && pass "$what ($size)" || fail "$what" "$size bytes"
+
+if ((failures > 0)); then
+    echo "check-dll: $dll: $failures check(s) failed" >&2
+    exit 1
+fi
+echo "check-dll: $dll has the expected shape"

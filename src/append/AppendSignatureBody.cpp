@@ -1,6 +1,184 @@
 #include "append/AppendSignatureBody.h"
 
-HRESULT AppendSignatureBody(LPMAPISESSION, ULONG, LPENTRYID, ULONG, LPENTRYID)
+#include <string_view>
+
+#include "mapi/ErrorBox.h"
+#include "mapi/MapiHolders.h"
+
+namespace {
+
+const char c_szHtmlSeparator[] = "<HTML><BR>----<BR></HTML>";
+const char c_szPlainSeparator[] = "\r\n----\r\n";
+const char c_szLineBreak[] = "<BR>";
+
+const ULONG cbReadMax = 200;  // the most one Read is asked for
+const ULONG cbLineBreak = sizeof(c_szLineBreak) - 1;
+// A chunk of nothing but line feeds grows to this when converted.
+const ULONG cbChunkMax = cbReadMax * cbLineBreak;
+
+// What one call holds. The host relies on the order in which it is given back (target body,
+// signature body, target message, signature message), which is not the order of opening, so
+// the destructor spells it out instead of leaning on the order of declaration.
+struct AppendHold {
+    ComRef<IMessage> lpSignatureMessage;
+    ComRef<IMessage> lpMessage;
+    ComRef<IStream> lpBodyStream;
+    ComRef<IStream> lpSignatureStream;
+
+    AppendHold() = default;
+    AppendHold(const AppendHold&) = delete;
+    AppendHold& operator=(const AppendHold&) = delete;
+    ~AppendHold()
+    {
+        lpBodyStream.Reset();
+        lpSignatureStream.Reset();
+        lpMessage.Reset();
+        lpSignatureMessage.Reset();
+    }
+};
+
+// True when the bytes hold "<html>" or "<HTML>", in exactly that letter case. The length is
+// given, so a zero byte inside a signature does not end the search.
+bool HoldsHtmlMarker(const BYTE* pb, ULONG cb)
 {
-    return E_NOTIMPL;
+    const std::string_view text(reinterpret_cast<const char*>(pb), cb);
+    return text.find("<html>") != std::string_view::npos || text.find("<HTML>") != std::string_view::npos;
+}
+
+// Turns every line feed of the cb bytes at pbFrom into "<BR>", writing to pbTo in one pass, and
+// returns the length written. pbFrom may lie further on in the same area as pbTo, as long as it
+// starts at least 3 bytes per byte of the chunk beyond pbTo: the writing never overtakes the reading.
+ULONG ConvertLineFeeds(const BYTE* pbFrom, ULONG cb, BYTE* pbTo)
+{
+    BYTE* pb = pbTo;
+    for (ULONG i = 0; i < cb; i++) {
+        const BYTE b = pbFrom[i];
+        if (b == '\n') {
+            for (ULONG j = 0; j < cbLineBreak; j++) *pb++ = static_cast<BYTE>(c_szLineBreak[j]);
+        } else {
+            *pb++ = b;
+        }
+    }
+    return static_cast<ULONG>(pb - pbTo);
+}
+
+}  // namespace
+
+HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, LPENTRYID lpSignatureEntryID,
+    ULONG cbEntryID, LPENTRYID lpEntryID)
+{
+    AppendHold hold;
+    ULONG ulObjType = 0;
+
+    // The signature is only read, yet it is opened for modification: one the user may not
+    // modify is refused.
+    HRESULT hr = lpSession->OpenEntry(cbSignatureEntryID, lpSignatureEntryID, &IID_IMessage, MAPI_MODIFY, &ulObjType,
+        AsUnknownOut(hold.lpSignatureMessage));
+    if (FAILED(hr)) {
+        if (hr == E_ACCESSDENIED) ShowErrorBox("Failed to open write Object 1");
+        ShowErrorBox("Failed to open Prop Object 1");
+        return hr;
+    }
+    hr = lpSession->OpenEntry(cbEntryID, lpEntryID, &IID_IMessage, MAPI_MODIFY, &ulObjType,
+        AsUnknownOut(hold.lpMessage));
+    if (FAILED(hr)) {
+        if (hr == E_ACCESSDENIED) ShowErrorBox("Failed to open write Object");
+        ShowErrorBox("Failed to open Prop Object");
+        return hr;
+    }
+
+    // The HTML body when there is one, else the plain one; a missing body is never created.
+    bool fHtml = true;
+    hr = hold.lpMessage->OpenProperty(PR_BODY_HTML_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY,
+        AsUnknownOut(hold.lpBodyStream));
+    if (FAILED(hr)) {
+        fHtml = false;
+        hr = hold.lpMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY,
+            AsUnknownOut(hold.lpBodyStream));
+        if (FAILED(hr)) return hr;
+    }
+    hr = hold.lpSignatureMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_READ, MAPI_MODIFY,
+        AsUnknownOut(hold.lpSignatureStream));
+    if (FAILED(hr)) return hr;
+
+    LARGE_INTEGER liZero{};
+    hr = hold.lpBodyStream->Seek(liZero, STREAM_SEEK_END, nullptr);
+    if (FAILED(hr)) {
+        ShowErrorBox("Failed to Seek stream to end");
+        return hr;
+    }
+    hr = hold.lpSignatureStream->Seek(liZero, STREAM_SEEK_SET, nullptr);
+    if (FAILED(hr)) {
+        ShowErrorBox("Failed to Seek stream from begin");
+        return hr;
+    }
+
+    // Anything that fails to go into the body leaves a hole in it: nothing is saved then.
+    if (fHtml) {
+        hr = hold.lpBodyStream->Write(c_szHtmlSeparator, sizeof(c_szHtmlSeparator) - 1, nullptr);
+    } else {
+        hr = hold.lpBodyStream->Write(c_szPlainSeparator, sizeof(c_szPlainSeparator) - 1, nullptr);
+    }
+    if (FAILED(hr)) {
+        ShowErrorBox("Failed to write signature");
+        return hr;
+    }
+
+    // One area serves every chunk. A chunk is read into its last 200 bytes and converted
+    // forward from its start: after i bytes have been converted at most 4 * i bytes are
+    // written, which never reaches the unread byte at 600 + i, so no copy is needed.
+    BYTE abChunk[cbChunkMax];
+    BYTE* const pbRead = abChunk + cbChunkMax - cbReadMax;
+    enum { markerUnknown, markerFound, markerNone } marker = markerUnknown;
+    for (;;) {
+        ULONG cbRead = 0;
+        hr = hold.lpSignatureStream->Read(pbRead, cbReadMax, &cbRead);
+        // A success code other than S_OK ends the copy; what that read delivered is dropped.
+        if (hr != S_OK || cbRead == 0) break;
+        if (cbRead > cbReadMax) cbRead = cbReadMax;  // never trust a count beyond the area
+
+        // Only the first chunk decides whether the signature is HTML already.
+        if (marker == markerUnknown) marker = HoldsHtmlMarker(pbRead, cbRead) ? markerFound : markerNone;
+
+        const BYTE* pbChunk = pbRead;
+        ULONG cbChunk = cbRead;
+        if (fHtml && marker == markerNone) {
+            cbChunk = ConvertLineFeeds(pbRead, cbRead, abChunk);
+            pbChunk = abChunk;
+        }
+        hr = hold.lpBodyStream->Write(pbChunk, cbChunk, nullptr);
+        if (FAILED(hr)) {
+            ShowErrorBox("Failed to write signature");
+            return hr;
+        }
+    }
+    if (FAILED(hr)) {
+        ShowErrorBox("Failed to write signature");
+        return hr;
+    }
+    hr = hold.lpBodyStream->Commit(STGC_DEFAULT);
+    if (FAILED(hr)) {
+        ShowErrorBox("Failed to write signature");
+        return hr;
+    }
+
+    BOOL fUpdated = FALSE;
+    hr = RTFSync(hold.lpMessage.Get(), RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED, &fUpdated);
+    if (FAILED(hr)) {
+        ShowErrorBox("Failed to sysnc Msg");
+        return hr;
+    }
+    if (fUpdated) {
+        SPropValue spvInSync{};
+        spvInSync.ulPropTag = PR_RTF_IN_SYNC;
+        spvInSync.Value.b = FALSE;
+        MapiBuf<SPropProblemArray> lpProblems;
+        // Not looked at: the save below is what decides the outcome.
+        hold.lpMessage->SetProps(1, &spvInSync, lpProblems.Out());
+        lpProblems.Reset();
+    }
+
+    hr = hold.lpMessage->SaveChanges(KEEP_OPEN_READWRITE);
+    if (FAILED(hr)) ShowErrorBox("Failed to save signature ");
+    return hr;
 }

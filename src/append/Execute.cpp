@@ -1,7 +1,139 @@
+// The rule firing: find the signature subfolder that the rule names, pick one of its messages at
+// random and append that message's body to the message the rule fired on.
 #include "append/AppendSignatureBody.h"
+#include "append/SignatureDraw.h"
 #include "entry/SignatureAction.h"
+#include "mapi/ErrorBox.h"
 
-STDMETHODIMP SignatureAction::Execute(ICustomActionCallback*, LPSTR, ULONG, LPENTRYID)
+namespace {
+
+// Columns of the subfolder query, and the tags of the count read.
+enum { iSubName, iSubEid, iSubCount, cSubTags };
+const SizedSPropTagArray(cSubTags, sptSubfolder) = {cSubTags, {PR_DISPLAY_NAME_A, PR_ENTRYID, PR_CONTENT_COUNT}};
+
+// Columns of the subfolder's contents table.
+enum { iMsgName, iMsgEid, cMsgTags };
+const SizedSPropTagArray(cMsgTags, sptMessage) = {cMsgTags, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
+
+// The most message rows held at one time.
+constexpr ULONG cBatchMax = 100;
+
+// MAPI takes tag lists through non-const pointers but never writes them.
+template <class T>
+LPSPropTagArray AsTagArray(const T& spt)
 {
-    return E_NOTIMPL;
+    return reinterpret_cast<LPSPropTagArray>(const_cast<T*>(&spt));
+}
+
+// Whether column iCol of the row holds the entry identifier; a value the store could not give
+// arrives tagged PT_ERROR.
+bool HasEntryId(const SRow& row, ULONG iCol)
+{
+    return row.cValues > iCol && row.lpProps[iCol].ulPropTag == PR_ENTRYID;
+}
+
+// Replaces the "Signature" folder in lpFolder with its immediate subfolder named szFolderName, in
+// any letter case. lpFolder keeps "Signature" when the subfolders cannot be queried; it is empty
+// when none has the name (a success code) or the match cannot be opened (E_FAIL).
+HRESULT OpenNamedSubfolder(LPMDB lpStore, ComRef<IMAPIFolder>& lpFolder, LPSTR szFolderName)
+{
+    ComRef<IMAPITable> lpHierarchy;
+    HRESULT hr = lpFolder->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpHierarchy.Out());
+    if (FAILED(hr)) return hr;
+
+    // The table does the matching, on the rule's own string.
+    SPropValue spvName{};
+    spvName.ulPropTag = PR_DISPLAY_NAME_A;
+    spvName.Value.lpszA = szFolderName;
+    SRestriction sres{};
+    sres.rt = RES_CONTENT;
+    sres.res.resContent.ulFuzzyLevel = FL_FULLSTRING | FL_IGNORECASE;
+    sres.res.resContent.ulPropTag = PR_DISPLAY_NAME_A;
+    sres.res.resContent.lpProp = &spvName;
+    RowSet rows;
+    hr = HrQueryAllRows(lpHierarchy.Get(), AsTagArray(sptSubfolder), &sres, nullptr, 0, rows.Out());
+    lpHierarchy.Reset();  // not needed again, whatever the query gave
+    if (FAILED(hr)) return hr;
+
+    lpFolder.Reset();
+    // Names that differ only in letter case all match; the first row is taken.
+    if (!rows || rows->cRows == 0 || !HasEntryId(rows->aRow[0], iSubEid)) return hr;
+    const SBinary& eid = rows->aRow[0].lpProps[iSubEid].Value.bin;
+    ULONG ulObjType = 0;
+    hr = lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr, MAPI_DEFERRED_ERRORS, &ulObjType,
+        AsUnknownOut(lpFolder));
+    rows.Reset();
+    return FAILED(hr) ? E_FAIL : hr;
+}
+
+// The folder's own count of its messages, 0 when the store cannot tell it.
+HRESULT ReadMessageCount(LPMAPIFOLDER lpFolder, ULONG* pcMessages)
+{
+    *pcMessages = 0;
+    ULONG cValues = 0;
+    MapiBuf<SPropValue> props;
+    const HRESULT hr = lpFolder->GetProps(AsTagArray(sptSubfolder), 0, &cValues, props.Out());
+    if (FAILED(hr)) return hr;
+    if (props && cValues > iSubCount && props.Get()[iSubCount].ulPropTag == PR_CONTENT_COUNT)
+        *pcMessages = props.Get()[iSubCount].Value.ul;
+    return hr;
+}
+
+}  // namespace
+
+STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID,
+    LPENTRYID lpEntryID)
+{
+    if (!lpszFolderName || !lpEntryID) return E_INVALIDARG;  // cbEntryID is the host's to vouch for
+
+    // Out() gives back the session of an earlier call before the new one is stored.
+    HRESULT hr = lpCallback->GetSession(lpSession.Out());
+    if (FAILED(hr)) {
+        lpSession.Detach();  // a failed call hands over no reference
+        ShowErrorBox("Failed to open Session");
+        return hr;
+    }
+
+    hr = LocateSignatureFolder();
+    if (FAILED(hr)) {
+        lpSession.Reset();
+        return hr;
+    }
+    if (!lpFolder) return S_FALSE;  // the store has no "Signature" folder
+
+    hr = OpenNamedSubfolder(lpStore.Get(), lpFolder, lpszFolderName);
+    if (FAILED(hr) || !lpFolder) return hr;
+
+    ULONG cMessages = 0;
+    hr = ReadMessageCount(lpFolder.Get(), &cMessages);
+    if (FAILED(hr) || cMessages == 0) return hr;
+
+    ULONG n = DrawPosition(CurrentTimeSeconds(), cMessages);
+
+    ComRef<IMAPITable> lpContents;
+    hr = lpFolder->GetContentsTable(MAPI_DEFERRED_ERRORS, lpContents.Out());
+    if (FAILED(hr)) return hr;
+    hr = lpContents->SetColumns(AsTagArray(sptMessage), 0);
+    if (FAILED(hr)) return hr;
+    hr = lpContents->Restrict(nullptr, 0);
+    if (FAILED(hr)) return hr;
+
+    // The table is read from its start in its own order. One batch at a time: Out() frees the
+    // batch passed over before the next is fetched.
+    RowSet rows;
+    while (n > cBatchMax) {
+        hr = lpContents->QueryRows(static_cast<LONG>(cBatchMax), 0, rows.Out());
+        if (FAILED(hr)) return hr;
+        if (!rows || rows->cRows < cBatchMax) return hr;  // fewer messages than the count says
+        n -= cBatchMax;
+    }
+    hr = lpContents->QueryRows(static_cast<LONG>(n), 0, rows.Out());
+    if (FAILED(hr)) return hr;
+    if (!rows || rows->cRows < n || !HasEntryId(rows->aRow[n - 1], iMsgEid)) return hr;
+
+    const SBinary& eid = rows->aRow[n - 1].lpProps[iMsgEid].Value.bin;
+    hr = AppendSignatureBody(lpSession.Get(), eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), cbEntryID, lpEntryID);
+    rows.Reset();  // the chosen entry identifier lay in it
+    lpContents.Reset();
+    return hr;
 }

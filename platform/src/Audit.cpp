@@ -1,0 +1,174 @@
+// The call log, the faults a test asks for and the audit verdict.
+//
+// What a call's detail holds, by operation:
+//   GetProps, SetColumns          the tags, by name, comma-separated ("PR_DISPLAY_NAME_A,PR_ENTRYID")
+//   Restrict                      the restriction ("none", "content(0x00010000,PR_DISPLAY_NAME_A,\"x\")",
+//                                 "property(EQ,PR_DEFAULT_STORE,1)")
+//   HrQueryAllRows                "columns=<tags> restriction=<restriction> sort=<none|n keys>"
+//   OpenMsgStore                  "<target> ui=<window> iid=<IID name|null>"
+//   OpenEntry                     "<target> iid=<IID name|null>"; target "message:x", "folder:x" or "invalid"
+//   OpenProperty                  "<tag> <IID name|null> <STGM_READ|STGM_WRITE|STGM_READWRITE>"
+//   SetProps                      "<tag>=<value>", comma-separated
+//   IStream::Seek                 the offset (flags: the origin)
+//   IStream::Write                the bytes, for writes of up to 1024 bytes (rows: the byte count)
+//   IStream::Read                 nothing (rows: the bytes asked)
+//   MAPIAllocateBuffer/More, HeapAlloc   the byte count
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+
+#include "Internal.h"
+#include "standin/audit.h"
+
+namespace standin {
+namespace {
+
+struct IndexFault {
+    size_t index;
+    HRESULT hr;
+};
+struct OpFault {
+    std::string op;
+    int nth;
+    HRESULT hr;
+};
+
+struct Log {
+    bool recording = true;
+    std::vector<Call> calls;
+    std::unordered_map<std::string, int> seen;  // calls of each op so far
+    std::vector<IndexFault> indexFaults;
+    std::vector<OpFault> opFaults;
+    std::map<ULONG, SCODE> errorProps;  // by property identifier
+    ULONG readLimit = 0;
+    std::vector<std::string> problems;
+};
+
+// Never destroyed: objects and buffers may be given back during static destruction.
+Log& L()
+{
+    static Log* log = new Log;
+    return *log;
+}
+
+}  // namespace
+
+namespace detail {
+
+CallEntry BeginCall(const char* op, const std::string& object, ULONG flags, LONG rows, const std::string& detail,
+    bool faultable)
+{
+    Log& l = L();
+    if (!l.recording) return {0, S_OK};
+    const size_t index = l.calls.size() + 1;
+    const int nth = ++l.seen[op];
+    HRESULT fault = S_OK;
+    if (faultable) {
+        for (const IndexFault& f : l.indexFaults)
+            if (f.index == index) fault = f.hr;
+        for (const OpFault& f : l.opFaults)
+            if (fault == S_OK && f.op == op && (f.nth == 0 || f.nth == nth)) fault = f.hr;
+    }
+    l.calls.push_back(Call{index, op, object, flags, rows, detail, S_OK, faultable});
+    return {index, fault};
+}
+
+void EndCall(size_t index, HRESULT hr)
+{
+    Log& l = L();
+    if (index == 0 || index > l.calls.size()) return;
+    l.calls[index - 1].hr = hr;
+}
+
+bool Recording() { return L().recording; }
+
+void Problem(const std::string& what) { L().problems.push_back(what); }
+
+bool ErrorPropFor(ULONG tag, SCODE* pErr)
+{
+    const Log& l = L();
+    if (l.errorProps.empty()) return false;
+    const auto it = l.errorProps.find(PROP_ID(tag));
+    if (it == l.errorProps.end()) return false;
+    *pErr = it->second;
+    return true;
+}
+
+ULONG ReadLimit() { return L().readLimit; }
+
+}  // namespace detail
+
+void Reset()
+{
+    Log& l = L();
+    l.calls.clear();
+    l.seen.clear();
+    l.indexFaults.clear();
+    l.opFaults.clear();
+    l.errorProps.clear();
+    l.readLimit = 0;
+    l.problems.clear();
+    l.recording = true;
+    detail::ResetObjects();
+    detail::ResetBuffers();
+    detail::ResetHeap();
+    detail::ResetUi();
+}
+
+const std::vector<Call>& Calls() { return L().calls; }
+
+std::vector<std::string> Ops()
+{
+    std::vector<std::string> ops;
+    for (const Call& c : L().calls) ops.push_back(c.op);
+    return ops;
+}
+
+size_t CountOf(const std::string& op)
+{
+    size_t n = 0;
+    for (const Call& c : L().calls)
+        if (c.op == op) ++n;
+    return n;
+}
+
+std::vector<LONG> RowsAsked(const std::string& op)
+{
+    std::vector<LONG> rows;
+    for (const Call& c : L().calls)
+        if (c.op == op) rows.push_back(c.rows);
+    return rows;
+}
+
+void FailCall(size_t index, HRESULT hr) { L().indexFaults.push_back({index, hr}); }
+
+void FailOn(const std::string& op, int nth, HRESULT hr) { L().opFaults.push_back({op, nth, hr}); }
+
+void ErrorProp(ULONG tag, SCODE err) { L().errorProps[PROP_ID(tag)] = err; }
+
+void LimitReads(ULONG cb) { L().readLimit = cb; }
+
+size_t LiveObjects() { return detail::CountLiveObjects(); }
+
+size_t LiveBuffers() { return detail::CountLiveBuffers(); }
+
+size_t LiveHeapBlocks() { return detail::CountLiveHeapBlocks(); }
+
+std::vector<std::string> Problems() { return L().problems; }
+
+bool AuditClean(std::string* why)
+{
+    std::string text;
+    if (LiveObjects()) text += "live objects: " + detail::LiveObjectList() + "\n";
+    if (LiveBuffers()) text += "live MAPI buffers: " + std::to_string(LiveBuffers()) + "\n";
+    if (LiveHeapBlocks()) text += "live heap blocks: " + std::to_string(LiveHeapBlocks()) + "\n";
+    for (const std::string& p : L().problems) text += "problem: " + p + "\n";
+    if (why) *why = text;
+    if (text.empty()) return true;
+    std::fprintf(stderr, "stand-in audit:\n%s", text.c_str());
+    return false;
+}
+
+void SetRecording(bool on) { L().recording = on; }
+
+}  // namespace standin

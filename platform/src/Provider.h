@@ -1,0 +1,55 @@
+// Inside the stand-in store provider: entry identifiers, the objects over a World and the
+// properties each kind of entry has.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "Props.h"
+#include "standin/world.h"
+
+namespace standin {
+
+// Entry identifiers: 4 flag bytes, "STN", a kind byte ('S' store, 'F' folder, 'M' message), the
+// world's number and the entry's serial within the world, both 4 bytes, low byte first.
+struct World::Impl {
+    struct Entry {
+        char kind;
+        void* p;       // Store*, Folder* or Message*
+        Store* store;  // the store it lies in
+    };
+
+    World* world;
+    uint32_t number;  // tells the identifiers of two worlds apart
+    std::vector<Entry> entries;
+    std::unordered_map<const void*, uint32_t> serials;
+
+    std::string IdOf(char kind, void* p, Store* store);
+    // The entry that the bytes identify, or null: unknown, malformed, or (while recording) gone
+    // from the world since it was handed out.
+    const Entry* Resolve(ULONG cb, const ENTRYID* lpEntryID) const;
+    bool Reachable(const Entry& entry) const;
+};
+
+namespace detail {
+
+std::string TargetName(const World::Impl::Entry* entry);
+
+OptValue StoreProp(World* world, Store& store, ULONG tag);
+OptValue FolderProp(World* world, Store* store, Folder& folder, ULONG tag);
+OptValue MessageRowProp(World* world, Store* store, Message& message, ULONG tag);
+
+IMsgStore* NewStore(World* world, Store* store);
+IMAPIFolder* NewFolder(World* world, Store* store, Folder* folder);
+IMessage* NewMessage(World* world, Store* store, Message* message, bool fWritable);
+IMAPITable* NewStoresTable(World* world);
+IMAPITable* NewHierarchyTable(World* world, Store* store, Folder* folder, bool fDeep);
+IMAPITable* NewContentsTable(World* world, Store* store, Folder* folder);
+
+// OpenEntry of a session (scope null), store or folder (scope: its store): folders and messages.
+HRESULT OpenEntryOf(ObjectBase& caller, const char* op, World* world, Store* scope, ULONG cbEntryID,
+    LPENTRYID lpEntryID, LPCIID lpInterface, ULONG ulFlags, ULONG* lpulObjType, LPUNKNOWN* lppUnk);
+
+}  // namespace detail
+}  // namespace standin

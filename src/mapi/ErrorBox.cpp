@@ -1,0 +1,6 @@
+#include "mapi/ErrorBox.h"
+
+void ShowErrorBox(LPCSTR szText)
+{
+    MessageBoxA(nullptr, szText, "Error", MB_ICONERROR);
+}

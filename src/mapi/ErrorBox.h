@@ -1,0 +1,7 @@
+// The one way autosig tells the user that something went wrong: a modal error box with no
+// owner window, the caption "Error" and an OK button. It returns once the user dismissed it.
+#pragma once
+
+#include "mapi/MapiPlatform.h"
+
+void ShowErrorBox(LPCSTR szText);

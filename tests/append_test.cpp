@@ -1,0 +1,416 @@
+// Appending a signature message's body to a target message, against the stand-in's store: what
+// the store keeps afterwards, the boxes the user sees, the result, and what was given back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "append/AppendSignatureBody.h"
+#include "standin/audit.h"
+#include "standin/ui.h"
+#include "standin/world.h"
+
+namespace {
+
+std::string HrName(HRESULT hr)
+{
+    char sz[16];
+    std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
+    return sz;
+}
+
+const std::string c_htmlSeparator = "<HTML><BR>----<BR></HTML>";
+const std::string c_plainSeparator = "\r\n----\r\n";
+const std::string c_targetHtml = "<p>Dear all</p>";
+const std::string c_targetBody = "Dear all\r\n";
+
+std::string Repeat(const std::string& s, size_t n)
+{
+    std::string r;
+    for (size_t i = 0; i < n; i++) r += s;
+    return r;
+}
+
+// n bytes of text with neither a line feed nor a "<".
+std::string Filler(size_t n)
+{
+    std::string s;
+    for (size_t i = 0; i < n; i++) s += static_cast<char>('a' + i % 26);
+    return s;
+}
+
+// Every line feed as "<BR>", as an HTML target receives a signature without a marker.
+std::string Converted(const std::string& s)
+{
+    std::string r;
+    for (char c : s) r += c == '\n' ? std::string("<BR>") : std::string(1, c);
+    return r;
+}
+
+// A signature of 450 bytes in lines: three chunks.
+const std::string c_longSignature = Repeat(Filler(43) + "\r\n", 10) + Filler(5);
+
+// Which bodies the target message has.
+enum class Target { Html, Plain, Both, Neither };
+
+struct Fault {
+    const char* szOp;  // null: none
+    int nth;
+    HRESULT hr;
+};
+const Fault c_noFault{nullptr, 0, S_OK};
+
+// Makes the nth call of op from now on fail, whatever calls of op were made before.
+void FailNext(const Fault& fault)
+{
+    if (!fault.szOp) return;
+    standin::FailOn(fault.szOp, static_cast<int>(standin::CountOf(fault.szOp)) + fault.nth, fault.hr);
+}
+
+class AppendTest : public testing::Test {
+protected:
+    void SetUp() override { standin::Reset(); }
+
+    standin::Message& AddTarget(Target t)
+    {
+        const bool fHtml = t == Target::Html || t == Target::Both;
+        const bool fPlain = t == Target::Plain || t == Target::Both;
+        return folder.AddMessage("Target", fPlain ? std::optional<std::string>(c_targetBody) : std::nullopt,
+            fHtml ? std::optional<std::string>(c_targetHtml) : std::nullopt);
+    }
+    standin::Message& AddSignature(std::optional<std::string> body)
+    {
+        return folder.AddMessage("Signature", std::move(body));
+    }
+
+    // Runs the append with a session of the test's own, keeps the calls that it made, gives the
+    // session back and checks that nothing is left held.
+    HRESULT Append(const standin::Message& signature, const standin::Message& target, const Fault& fault = c_noFault)
+    {
+        std::vector<BYTE> signatureId = world.EntryIdOf(signature);
+        std::vector<BYTE> targetId = world.EntryIdOf(target);
+        LPMAPISESSION lpSession = world.OpenSession();
+        FailNext(fault);
+        const size_t first = standin::Calls().size();
+        const HRESULT hr = AppendSignatureBody(lpSession, static_cast<ULONG>(signatureId.size()),
+            reinterpret_cast<LPENTRYID>(signatureId.data()), static_cast<ULONG>(targetId.size()),
+            reinterpret_cast<LPENTRYID>(targetId.data()));
+        calls.assign(standin::Calls().begin() + static_cast<std::ptrdiff_t>(first), standin::Calls().end());
+        lpSession->Release();
+        std::string why;
+        EXPECT_TRUE(standin::AuditClean(&why)) << why;
+        return hr;
+    }
+
+    std::vector<std::string> ObjectsOf(const std::string& op) const
+    {
+        std::vector<std::string> objects;
+        for (const standin::Call& call : calls)
+            if (call.op == op) objects.push_back(call.object);
+        return objects;
+    }
+    std::vector<LONG> SizesOf(const std::string& op) const
+    {
+        std::vector<LONG> sizes;
+        for (const standin::Call& call : calls)
+            if (call.op == op) sizes.push_back(call.rows);
+        return sizes;
+    }
+
+    // What the call opened and handed back, in the order it gave it back, next to the order
+    // that the host relies on: target body, signature body, target message, signature message,
+    // each of them that was opened, once.
+    void ExpectGivenBackInOrder() const
+    {
+        std::vector<std::string> opened;
+        for (const standin::Call& call : calls) {
+            if (FAILED(call.hr)) continue;
+            if (call.op == "IMAPISession::OpenEntry") opened.push_back(call.detail.substr(0, call.detail.find(' ')));
+            if (call.op == "IMessage::OpenProperty")
+                opened.push_back("stream:" + call.detail.substr(0, call.detail.find(' ')) + "(" +
+                    call.object.substr(call.object.find(':') + 1) + ")");
+        }
+        const std::vector<std::string> order = {"stream:PR_BODY_HTML_A(Target)", "stream:PR_BODY_A(Target)",
+            "stream:PR_BODY_A(Signature)", "message:Target", "message:Signature"};
+        std::vector<std::string> expected;
+        for (const std::string& name : order)
+            for (const std::string& o : opened)
+                if (o == name) expected.push_back(name);
+        std::vector<std::string> released;
+        for (const standin::Call& call : calls)
+            if (call.op.find("::Release") != std::string::npos) released.push_back(call.object);
+        EXPECT_EQ(expected, released);
+    }
+
+    void ExpectErrorBoxes() const
+    {
+        for (const standin::ui::Box& box : standin::ui::Boxes()) {
+            EXPECT_EQ(nullptr, box.owner) << box.text;
+            EXPECT_EQ("Error", box.caption) << box.text;
+            EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.type) << box.text;
+        }
+    }
+
+    standin::World world;
+    standin::Folder& folder = world.AddStore("Default").root;
+    std::vector<standin::Call> calls;
+};
+
+// Appends that succeed: the body that was chosen gains the separator and the signature text.
+
+struct GainCase {
+    const char* szName;
+    Target target;
+    std::string signature;
+    ULONG cbReadLimit;         // 0: reads deliver all that is asked
+    std::string gained;        // what the chosen body gains behind its end
+    std::vector<LONG> writes;  // the sizes of the Writes in order; empty: not looked at
+    Fault fault;
+    bool fIntoPlain = false;   // the plain body gains, although the target has an HTML one
+};
+
+class AppendGainTest : public AppendTest, public testing::WithParamInterface<GainCase> {};
+
+TEST_P(AppendGainTest, StoresSeparatorAndSignature)
+{
+    const GainCase& c = GetParam();
+    standin::Message& target = AddTarget(c.target);
+    const standin::Message& signature = AddSignature(c.signature);
+    standin::LimitReads(c.cbReadLimit);
+
+    EXPECT_EQ(HrName(S_OK), HrName(Append(signature, target, c.fault)));
+
+    EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
+    EXPECT_EQ(1, target.saves);
+    if (c.target == Target::Plain || c.fIntoPlain) {
+        EXPECT_EQ(c_targetBody + c.gained, target.body);
+        EXPECT_EQ(c.target == Target::Both ? std::optional<std::string>(c_targetHtml) : std::nullopt, target.html);
+    } else {
+        EXPECT_EQ(c_targetHtml + c.gained, target.html);
+        EXPECT_EQ(c.target == Target::Both ? std::optional<std::string>(c_targetBody) : std::nullopt, target.body);
+    }
+    if (!c.writes.empty()) {
+        EXPECT_EQ(c.writes, SizesOf("IStream::Write"));
+    }
+    for (LONG cbAsked : SizesOf("IStream::Read")) EXPECT_EQ(200, cbAsked);
+    // The signature is only read.
+    EXPECT_EQ(0, signature.saves);
+    EXPECT_EQ(c.signature, signature.body);
+    ExpectGivenBackInOrder();
+}
+
+const std::string c_fiveBytes = "a\r\nb\n";
+// 20 bytes with "<" as the last: the separator's "HTML>" must not complete it into a marker.
+const std::string c_endsInOpenAngle = "Jo\n" + Filler(16) + "<";
+const std::string c_withLines = "Jo Bloggs\nACME\n";
+
+INSTANTIATE_TEST_SUITE_P(Bodies, AppendGainTest,
+    testing::Values(GainCase{"PlainFiveBytes", Target::Plain, c_fiveBytes, 0, c_plainSeparator + c_fiveBytes, {8, 5},
+                        c_noFault},
+        GainCase{"HtmlFiveBytes", Target::Html, c_fiveBytes, 0, c_htmlSeparator + "a\r<BR>b<BR>", {25, 11}, c_noFault},
+        GainCase{"BothBodiesTakesHtml", Target::Both, c_fiveBytes, 0, c_htmlSeparator + "a\r<BR>b<BR>", {},
+            c_noFault},
+        GainCase{"PlainOnlyNeverConverts", Target::Plain, c_withLines, 0, c_plainSeparator + c_withLines, {},
+            c_noFault},
+        GainCase{"HtmlFailsPlainTaken", Target::Both, c_withLines, 0, c_plainSeparator + c_withLines, {},
+            {"IMessage::OpenProperty", 1, MAPI_E_NO_SUPPORT}, true},
+        GainCase{"EmptySignature", Target::Html, "", 0, c_htmlSeparator, {25}, c_noFault},
+        GainCase{"Exactly200", Target::Html, Filler(200), 0, c_htmlSeparator + Filler(200), {25, 200}, c_noFault},
+        GainCase{"Exactly201", Target::Html, Filler(201), 0, c_htmlSeparator + Filler(201), {25, 200, 1}, c_noFault},
+        GainCase{"TwoHundredLineFeeds", Target::Html, std::string(200, '\n'), 0,
+            c_htmlSeparator + Repeat("<BR>", 200), {25, 800}, c_noFault},
+        GainCase{"LineFeedsInEveryChunk", Target::Html, c_longSignature, 0,
+            c_htmlSeparator + Converted(c_longSignature), {}, c_noFault},
+        GainCase{"NoEscaping", Target::Html, "a & b < c\r\n", 0, c_htmlSeparator + "a & b < c\r<BR>", {}, c_noFault},
+        GainCase{"SmallMarker", Target::Html, "<html>x\n</html>\n", 0, c_htmlSeparator + "<html>x\n</html>\n", {},
+            c_noFault},
+        GainCase{"CapitalMarkerKeepsEveryChunk", Target::Html, "<HTML>\n" + c_longSignature, 0,
+            c_htmlSeparator + "<HTML>\n" + c_longSignature, {}, c_noFault},
+        GainCase{"MarkerEndingAt199", Target::Html, Filler(194) + "<html>\n" + c_withLines, 0,
+            c_htmlSeparator + Filler(194) + "<html>\n" + c_withLines, {}, c_noFault},
+        GainCase{"MarkerStartingAt195", Target::Html, Filler(195) + "<html>\n" + c_withLines, 0,
+            c_htmlSeparator + Converted(Filler(195) + "<html>\n" + c_withLines), {}, c_noFault},
+        GainCase{"MixedCaseMarker", Target::Html, "<Html>\n" + c_withLines, 0,
+            c_htmlSeparator + Converted("<Html>\n" + c_withLines), {}, c_noFault},
+        GainCase{"MarkerInLaterChunkOnly", Target::Html, Repeat(Filler(19) + "\n", 10) + "<HTML>\n", 0,
+            c_htmlSeparator + Converted(Repeat(Filler(19) + "\n", 10) + "<HTML>\n"), {}, c_noFault},
+        GainCase{"TwentyBytesEndingInOpenAngle", Target::Html, c_endsInOpenAngle, 0,
+            c_htmlSeparator + Converted(c_endsInOpenAngle), {25, 23}, c_noFault},
+        GainCase{"ZeroByteDoesNotEndSearch", Target::Html, std::string("x\0y<html>\n", 10), 0,
+            c_htmlSeparator + std::string("x\0y<html>\n", 10), {}, c_noFault},
+        GainCase{"ZeroByteConverted", Target::Html, std::string("x\0\ny", 4), 0,
+            c_htmlSeparator + std::string("x\0<BR>y", 7), {}, c_noFault},
+        // Short reads: only what the first read delivered decides.
+        GainCase{"ShortFirstReadHoldsMarker", Target::Html, "ab<html>\n" + c_withLines, 8,
+            c_htmlSeparator + "ab<html>\n" + c_withLines, {25, 8, 8, 8}, c_noFault},
+        GainCase{"ShortFirstReadCutsMarker", Target::Html, "ab<html>\n" + c_withLines, 4,
+            c_htmlSeparator + Converted("ab<html>\n" + c_withLines), {}, c_noFault},
+        // A read with a success code other than S_OK ends the copy; its bytes are not written.
+        GainCase{"WarningOnFirstRead", Target::Html, c_fiveBytes, 0, c_htmlSeparator, {25},
+            {"IStream::Read", 1, S_FALSE}},
+        GainCase{"WarningOnLaterRead", Target::Html, Filler(250), 0, c_htmlSeparator + Filler(200), {25, 200},
+            {"IStream::Read", 2, S_FALSE}},
+        // What SetProps returns is not looked at.
+        GainCase{"SetPropsFails", Target::Html, c_fiveBytes, 0, c_htmlSeparator + "a\r<BR>b<BR>", {},
+            {"IMessage::SetProps", 1, MAPI_E_NO_ACCESS}}),
+    [](const testing::TestParamInfo<GainCase>& info) { return std::string(info.param.szName); });
+
+// Appends that fail: the result, the boxes in order, and a target that the store keeps as it was.
+
+struct FailCase {
+    const char* szName;
+    Fault fault;
+    bool fSignatureReadOnly;
+    bool fTargetReadOnly;
+    Target target;
+    bool fSignatureBody;
+    HRESULT hr;
+    std::vector<std::string> boxes;
+};
+
+class AppendFailTest : public AppendTest, public testing::WithParamInterface<FailCase> {};
+
+TEST_P(AppendFailTest, LeavesTargetUnsaved)
+{
+    const FailCase& c = GetParam();
+    standin::Message& target = AddTarget(c.target);
+    target.readOnly = c.fTargetReadOnly;
+    standin::Message& signature = AddSignature(c.fSignatureBody ? std::optional<std::string>(c_longSignature)
+                                                                : std::nullopt);
+    signature.readOnly = c.fSignatureReadOnly;
+    const std::optional<std::string> body = target.body;
+    const std::optional<std::string> html = target.html;
+
+    EXPECT_EQ(HrName(c.hr), HrName(Append(signature, target, c.fault)));
+
+    EXPECT_EQ(c.boxes, standin::ui::BoxTexts());
+    ExpectErrorBoxes();
+    EXPECT_EQ(0, target.saves);
+    EXPECT_EQ(body, target.body);
+    EXPECT_EQ(html, target.html);
+    EXPECT_EQ(std::nullopt, target.rtf);
+    EXPECT_EQ(0, signature.saves);
+    ExpectGivenBackInOrder();
+}
+
+const char* const c_writeFailed = "Failed to write signature";
+
+INSTANTIATE_TEST_SUITE_P(Failures, AppendFailTest,
+    testing::Values(
+        FailCase{"SignatureAccessDenied", c_noFault, true, false, Target::Html, true, E_ACCESSDENIED,
+            {"Failed to open write Object 1", "Failed to open Prop Object 1"}},
+        FailCase{"SignatureNotOpened", {"IMAPISession::OpenEntry", 1, MAPI_E_INVALID_ENTRYID}, false, false,
+            Target::Html, true, MAPI_E_INVALID_ENTRYID, {"Failed to open Prop Object 1"}},
+        FailCase{"TargetAccessDenied", c_noFault, false, true, Target::Html, true, E_ACCESSDENIED,
+            {"Failed to open write Object", "Failed to open Prop Object"}},
+        FailCase{"TargetNotOpened", {"IMAPISession::OpenEntry", 2, MAPI_E_NOT_FOUND}, false, false, Target::Html,
+            true, MAPI_E_NOT_FOUND, {"Failed to open Prop Object"}},
+        FailCase{"TargetHasNeitherBody", c_noFault, false, false, Target::Neither, true, MAPI_E_NOT_FOUND, {}},
+        FailCase{"PlainBodyNotOpened", {"IMessage::OpenProperty", 2, MAPI_E_NO_ACCESS}, false, false,
+            Target::Plain, true, MAPI_E_NO_ACCESS, {}},
+        FailCase{"SignatureHasNoBody", c_noFault, false, false, Target::Html, false, MAPI_E_NOT_FOUND, {}},
+        FailCase{"SignatureBodyNotOpened", {"IMessage::OpenProperty", 2, MAPI_E_CALL_FAILED}, false, false,
+            Target::Html, true, MAPI_E_CALL_FAILED, {}},
+        FailCase{"SeekToEnd", {"IStream::Seek", 1, STG_E_INVALIDFUNCTION}, false, false, Target::Html, true,
+            STG_E_INVALIDFUNCTION, {"Failed to Seek stream to end"}},
+        FailCase{"SeekFromBegin", {"IStream::Seek", 2, STG_E_REVERTED}, false, false, Target::Plain, true,
+            STG_E_REVERTED, {"Failed to Seek stream from begin"}},
+        FailCase{"SeparatorWrite", {"IStream::Write", 1, STG_E_MEDIUMFULL}, false, false, Target::Html, true,
+            STG_E_MEDIUMFULL, {c_writeFailed}},
+        FailCase{"LaterChunkWrite", {"IStream::Write", 3, STG_E_WRITEFAULT}, false, false, Target::Plain, true,
+            STG_E_WRITEFAULT, {c_writeFailed}},
+        FailCase{"FirstRead", {"IStream::Read", 1, STG_E_READFAULT}, false, false, Target::Html, true,
+            STG_E_READFAULT, {c_writeFailed}},
+        FailCase{"ReadAfterTwoChunks", {"IStream::Read", 3, STG_E_READFAULT}, false, false, Target::Html, true,
+            STG_E_READFAULT, {c_writeFailed}},
+        FailCase{"Commit", {"IStream::Commit", 1, STG_E_MEDIUMFULL}, false, false, Target::Html, true,
+            STG_E_MEDIUMFULL, {c_writeFailed}},
+        FailCase{"RtfSync", {"RTFSync", 1, MAPI_E_CALL_FAILED}, false, false, Target::Html, true,
+            MAPI_E_CALL_FAILED, {"Failed to sysnc Msg"}},
+        FailCase{"SaveChanges", {"IMessage::SaveChanges", 1, MAPI_E_DISK_ERROR}, false, false, Target::Plain,
+            true, MAPI_E_DISK_ERROR, {"Failed to save signature "}}),
+    [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.szName); });
+
+// The calls of a whole append, with the flags and the order that the host and the store rely on.
+
+std::string Describe(const standin::Call& call)
+{
+    std::string s = call.op + (call.object.empty() ? "" : " " + call.object) + " flags=" + std::to_string(call.flags);
+    if (call.op == "IStream::Read" || call.op == "IStream::Write") s += " cb=" + std::to_string(call.rows);
+    if (call.op == "IMAPISession::OpenEntry" || call.op == "IMessage::OpenProperty" || call.op == "IStream::Seek" ||
+        call.op == "IMessage::SetProps")
+        s += " " + call.detail;
+    if (FAILED(call.hr)) s += " -> " + HrName(call.hr);
+    return s;
+}
+
+TEST_F(AppendTest, CallsInContractOrder)
+{
+    standin::Message& target = AddTarget(Target::Plain);
+    const standin::Message& signature = AddSignature(c_fiveBytes);
+    target.rtfSyncReports = true;
+
+    ASSERT_EQ(HrName(S_OK), HrName(Append(signature, target)));
+
+    std::vector<std::string> made;
+    for (const standin::Call& call : calls) made.push_back(Describe(call));
+    const std::string sTarget = " stream:PR_BODY_A(Target) flags=";
+    const std::string sSignature = " stream:PR_BODY_A(Signature) flags=";
+    const std::vector<std::string> expected = {
+        "IMAPISession::OpenEntry session flags=1 message:Signature iid=IID_IMessage",
+        "IMAPISession::OpenEntry session flags=1 message:Target iid=IID_IMessage",
+        "IMessage::OpenProperty message:Target flags=1 PR_BODY_HTML_A IID_IStream STGM_WRITE -> " +
+            HrName(MAPI_E_NOT_FOUND),
+        "IMessage::OpenProperty message:Target flags=1 PR_BODY_A IID_IStream STGM_WRITE",
+        "IMessage::OpenProperty message:Signature flags=1 PR_BODY_A IID_IStream STGM_READ",
+        "IStream::Seek" + sTarget + "2 0",
+        "IStream::Seek" + sSignature + "0 0",
+        "IStream::Write" + sTarget + "0 cb=8",
+        "IStream::Read" + sSignature + "0 cb=200",
+        "IStream::Write" + sTarget + "0 cb=5",
+        "IStream::Read" + sSignature + "0 cb=200",
+        "IStream::Commit" + sTarget + "0",
+        "RTFSync message:Target flags=3",
+        "IMessage::SetProps message:Target flags=0 PR_RTF_IN_SYNC=0",
+        "MAPIFreeBuffer flags=0",
+        "IMessage::SaveChanges message:Target flags=2",
+        "IStream::Release" + sTarget + "0",
+        "IStream::Release" + sSignature + "0",
+        "IMessage::Release message:Target flags=0",
+        "IMessage::Release message:Signature flags=0",
+    };
+    EXPECT_EQ(expected, made);
+}
+
+// PR_RTF_IN_SYNC goes to FALSE only when RTFSync says it changed the message.
+struct RtfCase {
+    const char* szName;
+    bool fReports;
+    std::vector<std::string> setProps;
+    std::optional<bool> rtfInSync;
+};
+
+class AppendRtfTest : public AppendTest, public testing::WithParamInterface<RtfCase> {};
+
+TEST_P(AppendRtfTest, ClearsInSyncOnlyOnChange)
+{
+    const RtfCase& c = GetParam();
+    standin::Message& target = AddTarget(Target::Html);
+    target.rtfInSync = true;
+    target.rtfSyncReports = c.fReports;
+    const standin::Message& signature = AddSignature(c_fiveBytes);
+
+    EXPECT_EQ(HrName(S_OK), HrName(Append(signature, target)));
+
+    EXPECT_EQ(c.setProps, ObjectsOf("IMessage::SetProps"));
+    EXPECT_EQ(c.rtfInSync, target.rtfInSync);
+    EXPECT_EQ(1, target.saves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rtf, AppendRtfTest,
+    testing::Values(RtfCase{"Changed", true, {"message:Target"}, false}, RtfCase{"Unchanged", false, {}, true}),
+    [](const testing::TestParamInfo<RtfCase>& info) { return std::string(info.param.szName); });
+
+}  // namespace

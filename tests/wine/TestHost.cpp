@@ -1,0 +1,92 @@
+#include "TestHost.h"
+
+#include "standin/audit.h"
+
+// {00020E11-0000-0000-C000-000000000046}: the host knows the action's interface by this number.
+extern "C" const IID IID_ICustomAction = {0x00020E11, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+namespace e2e {
+
+HMODULE ActionModule()
+{
+    static HMODULE hModule = LoadLibraryA("autosig.dll");
+    return hModule;
+}
+
+ICustomAction* NewAction()
+{
+    using ExchEntryPointFn = ICustomAction*(WINAPI*)();
+    const HMODULE hModule = ActionModule();
+    if (!hModule) return nullptr;
+    const auto pfn = reinterpret_cast<ExchEntryPointFn>(reinterpret_cast<void*>(GetProcAddress(hModule, "ExchEntryPoint")));
+    return pfn ? pfn() : nullptr;
+}
+
+HWND HostWindow()
+{
+    static HWND hwnd = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "AutosigTestHost";
+        RegisterClassA(&wc);
+        return CreateWindowExA(0, wc.lpszClassName, "Rules", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+            wc.hInstance, nullptr);
+    }();
+    return hwnd;
+}
+
+STDMETHODIMP TestCallback::QueryInterface(REFIID, void** ppvObject)
+{
+    ++cOtherCalls;
+    if (ppvObject) *ppvObject = nullptr;
+    return E_NOINTERFACE;
+}
+
+STDMETHODIMP_(ULONG) TestCallback::AddRef()
+{
+    ++cOtherCalls;
+    return 1;
+}
+
+STDMETHODIMP_(ULONG) TestCallback::Release()
+{
+    ++cOtherCalls;
+    return 1;
+}
+
+STDMETHODIMP TestCallback::Reserved()
+{
+    ++cOtherCalls;
+    return E_NOTIMPL;
+}
+
+STDMETHODIMP TestCallback::GetWindow(HWND* phwnd)
+{
+    ++cGetWindow;
+    if (FAILED(hrGetWindow)) return hrGetWindow;
+    *phwnd = HostWindow();
+    return S_OK;
+}
+
+STDMETHODIMP TestCallback::GetSession(LPMAPISESSION* lppSession)
+{
+    ++cGetSession;
+    if (FAILED(hrGetSession)) return hrGetSession;
+    *lppSession = world.OpenSession();
+    return *lppSession ? S_OK : E_FAIL;
+}
+
+std::string BodyText(const std::optional<std::string>& body) { return body ? *body : "(none)"; }
+
+std::string FlagText(const std::optional<bool>& flag) { return flag ? (*flag ? "true" : "false") : "(unset)"; }
+
+std::string AuditFindings()
+{
+    std::string why;
+    standin::AuditClean(&why);
+    standin::Reset();
+    return why;
+}
+
+}  // namespace e2e

@@ -1,0 +1,51 @@
+// The host's side for the end-to-end cases: autosig.dll loaded as the mail client loads it (by
+// name at run time, never linked), the host's window, and its callback over a stand-in world.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "entry/CustomAction.h"
+#include "standin/world.h"
+
+namespace e2e {
+
+// autosig.dll beside the program, loaded once; null when it cannot be loaded.
+HMODULE ActionModule();
+// A new action object from the module's ExchEntryPoint, with one reference; null on failure.
+ICustomAction* NewAction();
+// The host's main window, which owns the selection dialog (created once, never shown).
+HWND HostWindow();
+
+// The callback the host lends to Configure and Execute. The action must only call GetWindow
+// and GetSession; anything else is counted.
+class TestCallback final : public ICustomActionCallback {
+public:
+    explicit TestCallback(standin::World& world) : world(world) {}
+
+    HRESULT hrGetSession = S_OK;
+    HRESULT hrGetWindow = S_OK;
+    int cGetSession = 0;
+    int cGetWindow = 0;
+    int cOtherCalls = 0;
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+    STDMETHODIMP Reserved() override;
+    STDMETHODIMP GetWindow(HWND* phwnd) override;
+    STDMETHODIMP GetSession(LPMAPISESSION* lppSession) override;
+
+private:
+    standin::World& world;
+};
+
+// The bytes of an optional body, or "(none)".
+std::string BodyText(const std::optional<std::string>& body);
+std::string FlagText(const std::optional<bool>& flag);
+
+// What the stand-in's audit finds wrong (references or MAPI buffers still held, double
+// releases or frees), empty when all is well; clears the audit for the next case.
+std::string AuditFindings();
+
+}  // namespace e2e

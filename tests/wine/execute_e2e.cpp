@@ -1,0 +1,89 @@
+// Execute of the real module: a rule fires on a message, the stored bytes change as the user
+// will find them, and failures show the system's own message boxes.
+#include <cstring>
+#include <optional>
+
+#include "Check.h"
+#include "TestHost.h"
+#include "WindowDriver.h"
+
+namespace {
+
+using namespace e2e;
+
+// The one signature of the set "Work", so the draw has one outcome.
+constexpr const char* szSignature = "Ann\r\nSales\n";
+
+struct Row {
+    const char* szName;
+    bool fSignatureRoot;
+    bool fSignatureReadOnly;
+    std::optional<std::string> body, html;  // the target's bodies before
+    HRESULT hr;
+    std::optional<std::string> bodyAfter, htmlAfter;
+    int cSaves;
+    std::optional<bool> rtfInSyncAfter;
+    std::vector<std::string> boxes;
+};
+
+}  // namespace
+
+E2E_CASE(ExecuteAppendsTheSignatureOrSaysWhyNot)
+{
+    const std::string plain = "Hello";
+    const std::string html = "<p>Hello</p>";
+    const Row rows[] = {
+        {"plain target", true, false, plain, std::nullopt, S_OK, plain + "\r\n----\r\n" + szSignature, std::nullopt, 1,
+            false, {}},
+        {"HTML target", true, false, plain, html, S_OK, plain, html + "<HTML><BR>----<BR></HTML>Ann\r<BR>Sales<BR>", 1,
+            false, {}},
+        {"target without a body", true, false, std::nullopt, std::nullopt, MAPI_E_NOT_FOUND, std::nullopt,
+            std::nullopt, 0, std::nullopt, {}},
+        {"no Signature folder", false, false, plain, std::nullopt, S_FALSE, plain, std::nullopt, 0, std::nullopt, {}},
+        {"signature the user may not modify", true, true, plain, std::nullopt, E_ACCESSDENIED, plain, std::nullopt, 0,
+            std::nullopt, {"Failed to open write Object 1", "Failed to open Prop Object 1"}},
+    };
+    for (const Row& row : rows) {
+        SetRow(row.szName);
+        standin::World world;
+        standin::Store& store = world.AddStore("Mailbox");
+        if (row.fSignatureRoot) {
+            standin::Folder& root = store.root.AddFolder("Signature");
+            root.AddFolder("Work").AddMessage("Ann", std::string(szSignature)).readOnly = row.fSignatureReadOnly;
+        }
+        standin::Message& target = store.root.AddFolder("Inbox").AddMessage("Offer", row.body, row.html);
+        std::vector<BYTE> eid = world.EntryIdOf(target);
+
+        TestCallback callback(world);
+        WindowDriver driver(ActionModule());
+        ICustomAction* pAction = NewAction();
+        if (!CHECK(pAction != nullptr)) return;
+        char szFolder[] = "Work";
+        const HRESULT hr = driver.Drive([&] {
+            return pAction->Execute(&callback, szFolder, static_cast<ULONG>(eid.size()),
+                reinterpret_cast<LPENTRYID>(eid.data()));
+        });
+        CHECK_EQ(pAction->Release(), 0UL);
+
+        CHECK_HR(hr, row.hr);
+        CHECK_EQ(BodyText(target.body), BodyText(row.bodyAfter));
+        CHECK_EQ(BodyText(target.html), BodyText(row.htmlAfter));
+        CHECK_EQ(target.saves, row.cSaves);
+        CHECK_EQ(FlagText(target.rtfInSync), FlagText(row.rtfInSyncAfter));
+        CHECK_EQ(driver.problems, std::vector<std::string>{});
+        CHECK_EQ(driver.dialogs.size(), size_t{0});
+        std::vector<std::string> texts;
+        for (const SeenBox& box : driver.boxes) {
+            texts.push_back(box.text);
+            CHECK_EQ(box.caption, std::string("Error"));
+            CHECK_EQ(box.errorIcon, true);
+            CHECK_EQ(box.buttons, std::vector<int>{IDOK});
+            CHECK_EQ(static_cast<const void*>(box.owner), static_cast<const void*>(nullptr));
+        }
+        CHECK_EQ(texts, row.boxes);
+        CHECK_EQ(callback.cGetSession, 1);
+        CHECK_EQ(callback.cGetWindow, 0);
+        CHECK_EQ(callback.cOtherCalls, 0);
+        CHECK_EQ(AuditFindings(), std::string());
+    }
+}
