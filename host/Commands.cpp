@@ -9,10 +9,10 @@
 
 #include "ActionLoader.h"
 #include "DiskStore.h"
+#include "HostUi.h"
 #include "HrNames.h"
 #include "standin/audit.h"
 #include "standin/host.h"
-#include "standin/ui.h"
 
 namespace host {
 
@@ -49,7 +49,7 @@ standin::Folder* FirstMatch(standin::Folder& parent, const std::string& name)
 
 void PrintBoxes()
 {
-    for (const standin::ui::Box& box : standin::ui::Boxes()) std::cerr << box.caption << ": " << box.text << "\n";
+    for (const std::string& box : BoxesShown()) std::cerr << box << "\n";
 }
 
 // The session's objects and the action for one command; the action is released last.
@@ -57,7 +57,7 @@ class HostedAction {
 public:
     bool Start(std::string& error)
     {
-        standin::Reset();
+        ResetPlatform();
         pAction = CreateAction(error);
         return pAction != nullptr;
     }
@@ -71,41 +71,6 @@ private:
     ICustomAction* pAction = nullptr;
 };
 
-// Shows the selection dialog on the terminal: the sorted list, numbered; a number chooses and
-// presses OK, a blank line or the end of the input cancels.
-void AskOnTerminal(HWND hDlg)
-{
-    const auto& tmpl = standin::ui::SelectionTemplate();
-    std::cerr << tmpl.caption << "\n";
-    for (const auto& ctl : tmpl.controls) {
-        if (ctl.windowClass == "Static") std::cerr << ctl.text << "\n";
-    }
-    const LRESULT cEntries = SendDlgItemMessageA(hDlg, 1000, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < cEntries; ++i) {
-        const LRESULT cch = SendDlgItemMessageA(hDlg, 1000, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-        std::string text(static_cast<size_t>(cch > 0 ? cch : 0) + 1, '\0');
-        SendDlgItemMessageA(hDlg, 1000, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
-        text.resize(static_cast<size_t>(cch > 0 ? cch : 0));
-        std::cerr << "  " << (i + 1) << ". " << text << "\n";
-    }
-    if (cEntries <= 0) std::cerr << "  (the list is empty: OK cannot be pressed)\n";
-    for (;;) {
-        std::cerr << "Number (a blank line cancels): " << std::flush;
-        std::string line;
-        if (!std::getline(std::cin, line) || line.find_first_not_of(" \t\r") == std::string::npos) {
-            standin::ui::Script({standin::ui::Cancel()});
-            return;
-        }
-        char* end = nullptr;
-        const long n = std::strtol(line.c_str(), &end, 10);
-        if (end && *end == '\0' && n >= 1 && n <= cEntries) {
-            standin::ui::Script({standin::ui::Select(static_cast<int>(n - 1)), standin::ui::Ok()});
-            return;
-        }
-        std::cerr << "Not a number of the list.\n";
-    }
-}
-
 struct Chosen {
     HRESULT hr;
     std::string name;
@@ -117,23 +82,11 @@ bool RunConfigure(DiskStore& store, int choose, Chosen& chosen, std::string& err
     HostedAction action;
     if (!action.Start(error)) return false;
     standin::HostCallback callback(&store.world);
-    if (choose > 0) {
-        standin::ui::Script({standin::ui::Run([&](HWND hDlg) {
-            const LRESULT cEntries = SendDlgItemMessageA(hDlg, 1000, LB_GETCOUNT, 0, 0);
-            if (choose > cEntries) {
-                error = "--choose " + std::to_string(choose) + ": the list has " + std::to_string(cEntries) +
-                    (cEntries == 1 ? " entry" : " entries");
-                standin::ui::Script({standin::ui::Cancel()});
-            } else {
-                standin::ui::Script({standin::ui::Select(choose - 1), standin::ui::Ok()});
-            }
-        })});
-    } else {
-        standin::ui::Script({standin::ui::Run(AskOnTerminal)});
-    }
     char szName1[cchFolderNameMax + 1] = {};
     char szName2[cchFolderNameMax + 1] = {};
-    chosen.hr = action->Configure(&callback, szName1, cchFolderNameMax, szName2, cchFolderNameMax);
+    chosen.hr = AnswerSelection(
+        [&] { return action->Configure(&callback, szName1, cchFolderNameMax, szName2, cchFolderNameMax); }, choose,
+        error);
     PrintBoxes();
     if (!error.empty()) return false;
     if (chosen.hr == S_OK) chosen.name = szName1;
@@ -171,13 +124,15 @@ bool RunFire(DiskStore& store, const DiskMessage& target, const std::string& fol
 {
     HostedAction action;
     if (!action.Start(error)) return false;
-    if (at) standin::ui::SetClock(*at);
+    if (at && !SetDrawClock(*at, error)) return false;
     standin::HostCallback callback(&store.world);
     std::vector<BYTE> eid = store.world.EntryIdOf(*target.message);
     std::string parameter = folder;
     const int savesBefore = target.message->saves;
-    fired.hr = action->Execute(&callback, &parameter[0], static_cast<ULONG>(eid.size()),
-        reinterpret_cast<LPENTRYID>(eid.data()));
+    fired.hr = AnswerBoxes([&] {
+        return action->Execute(&callback, &parameter[0], static_cast<ULONG>(eid.size()),
+            reinterpret_cast<LPENTRYID>(eid.data()));
+    });
     fired.signature = ChosenSignature(store, folder);
     fired.saved = target.message->saves > savesBefore;
     std::string text(parameter.size() + 1, '\0');

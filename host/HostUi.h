@@ -1,0 +1,32 @@
+// The user in front of the host: who answers the selection dialog and the error boxes while
+// a call into the action runs, and the clock of the draw. The native host plays the user on the
+// terminal against the stand-in's windows; the Windows host meets the system's own windows.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mapi/MapiPlatform.h"
+
+namespace host {
+
+// Clears what the platform recorded of earlier calls.
+void ResetPlatform();
+
+// Runs call (a Configure) while the user answers its selection dialog: choose is the 1-based
+// entry of the list as shown (sorted), pressed with OK; 0 lets the user answer (on the terminal,
+// or in the dialog itself). error is set when the choice could not be made.
+HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::string& error);
+
+// Runs call (an Execute) while error boxes are answered with OK.
+HRESULT AnswerBoxes(const std::function<HRESULT()>& call);
+
+// The error boxes shown by the last call, as "caption: text".
+std::vector<std::string> BoxesShown();
+
+// Fixes the clock that the draw is seeded from; false with a reason where the clock is the system's.
+bool SetDrawClock(uint32_t seconds, std::string& error);
+
+}  // namespace host

@@ -1,0 +1,98 @@
+// The native host: the stand-in's windows, answered on the terminal or by a given choice.
+#include <cstdlib>
+#include <iostream>
+
+#include "HostUi.h"
+#include "resource.h"
+#include "standin/audit.h"
+#include "standin/ui.h"
+
+namespace host {
+
+namespace {
+
+std::string EntryText(HWND hDlg, LRESULT i)
+{
+    const LRESULT cch = SendDlgItemMessageA(hDlg, IDC_FOLDER_LIST, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (cch < 0) return std::string();
+    std::string text(static_cast<size_t>(cch) + 1, '\0');
+    SendDlgItemMessageA(hDlg, IDC_FOLDER_LIST, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(cch));
+    return text;
+}
+
+// The dialog on the terminal (standard error, so standard output keeps only the result): the
+// caption, the prompt and the sorted list, numbered. A number chooses and presses OK; a blank
+// line or the end of the input cancels.
+void AskOnTerminal(HWND hDlg)
+{
+    const standin::ui::DialogTemplate& tmpl = standin::ui::SelectionTemplate();
+    std::cerr << tmpl.caption << "\n";
+    for (const standin::ui::ControlTemplate& ctl : tmpl.controls) {
+        if (ctl.windowClass == "Static") std::cerr << ctl.text << "\n";
+    }
+    const LRESULT cEntries = SendDlgItemMessageA(hDlg, IDC_FOLDER_LIST, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < cEntries; ++i) std::cerr << "  " << (i + 1) << ". " << EntryText(hDlg, i) << "\n";
+    if (cEntries <= 0) std::cerr << "  (the list is empty: OK cannot be pressed)\n";
+    for (;;) {
+        std::cerr << "Number (a blank line cancels): " << std::flush;
+        std::string line;
+        if (!std::getline(std::cin, line) || line.find_first_not_of(" \t\r") == std::string::npos) {
+            standin::ui::Script({standin::ui::Cancel()});
+            return;
+        }
+        char* end = nullptr;
+        const long n = std::strtol(line.c_str(), &end, 10);
+        if (end && *end == '\0' && n >= 1 && n <= cEntries) {
+            standin::ui::Script({standin::ui::Select(static_cast<int>(n - 1)), standin::ui::Ok()});
+            return;
+        }
+        std::cerr << "Not a number of the list.\n";
+    }
+}
+
+}  // namespace
+
+void ResetPlatform()
+{
+    standin::Reset();
+}
+
+HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::string& error)
+{
+    if (choose > 0) {
+        standin::ui::Script({standin::ui::Run([&](HWND hDlg) {
+            const LRESULT cEntries = SendDlgItemMessageA(hDlg, IDC_FOLDER_LIST, LB_GETCOUNT, 0, 0);
+            if (choose > cEntries) {
+                error = "--choose " + std::to_string(choose) + ": the list has " + std::to_string(cEntries) +
+                    (cEntries == 1 ? " entry" : " entries");
+                standin::ui::Script({standin::ui::Cancel()});
+            } else {
+                standin::ui::Script({standin::ui::Select(choose - 1), standin::ui::Ok()});
+            }
+        })});
+    } else {
+        standin::ui::Script({standin::ui::Run(AskOnTerminal)});
+    }
+    return call();
+}
+
+HRESULT AnswerBoxes(const std::function<HRESULT()>& call)
+{
+    return call();  // the stand-in's boxes answer OK by themselves
+}
+
+std::vector<std::string> BoxesShown()
+{
+    std::vector<std::string> shown;
+    for (const standin::ui::Box& box : standin::ui::Boxes()) shown.push_back(box.caption + ": " + box.text);
+    return shown;
+}
+
+bool SetDrawClock(uint32_t seconds, std::string&)
+{
+    standin::ui::SetClock(seconds);
+    return true;
+}
+
+}  // namespace host
