@@ -120,7 +120,7 @@ if [[ ! -f $prefix/.autosig-ready ]]; then
         || ! timeout 60 wineserver -w; then
         cat "$work/init.log" >&2 || true
         rm -rf "$prefix"
-        die "could not create the Wine prefix $prefix within ${init_timeout}s"
+        die "could not create the Wine prefix $prefix (its log is above)"
     fi
     # Wine's own fonts (the dialog font, the caption buttons' symbols) where its GDI finds them.
     for fonts in /usr/share/wine/fonts /usr/share/wine/wine/fonts; do

@@ -82,6 +82,7 @@ bool RunConfigure(DiskStore& store, int choose, Chosen& chosen, std::string& err
     HostedAction action;
     if (!action.Start(error)) return false;
     standin::HostCallback callback(&store.world);
+    callback.hwnd = OwnerWindow();
     char szName1[cchFolderNameMax + 1] = {};
     char szName2[cchFolderNameMax + 1] = {};
     chosen.hr = AnswerSelection(

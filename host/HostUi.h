@@ -15,6 +15,9 @@ namespace host {
 // Clears what the platform recorded of earlier calls.
 void ResetPlatform();
 
+// The host's window, which owns the selection dialog.
+HWND OwnerWindow();
+
 // Runs call (a Configure) while the user answers its selection dialog: choose is the 1-based
 // entry of the list as shown (sorted), pressed with OK; 0 lets the user answer (on the terminal,
 // or in the dialog itself). error is set when the choice could not be made.

@@ -58,6 +58,11 @@ void ResetPlatform()
     standin::Reset();
 }
 
+HWND OwnerWindow()
+{
+    return reinterpret_cast<HWND>(0x1001);  // any handle will do for the stand-in's dialogs
+}
+
 HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::string& error)
 {
     if (choose > 0) {

@@ -1,0 +1,84 @@
+// The stores the benchmarks run against: one target and one signature for appending, and a
+// signature folder of a chosen size for the whole rule firing. Each can put its target back as it
+// was, so that every iteration starts from the same store.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "entry/CustomAction.h"
+#include "standin/host.h"
+#include "standin/world.h"
+
+namespace bench {
+
+enum class Target { Plain, Html };
+// Where the signature's line feeds lie: none, one closing every 40 bytes, or nothing else.
+enum class Breaks { None, Every40, Only };
+
+const char* TargetName(Target target);
+const char* BreaksName(Breaks breaks);
+bool ParseTarget(const std::string& text, Target* pTarget);
+bool ParseBreaks(const std::string& text, Breaks* pBreaks);
+
+// cb bytes of signature text with its line feeds where breaks says, and no HTML marker.
+std::string SignatureText(size_t cb, Breaks breaks);
+
+// One signature message and one target message in the default store, and a session over them.
+class AppendWorld {
+public:
+    AppendWorld(Target target, Breaks breaks, size_t cbSignature);
+    ~AppendWorld();
+    AppendWorld(const AppendWorld&) = delete;
+    AppendWorld& operator=(const AppendWorld&) = delete;
+
+    LPMAPISESSION Session() const { return lpSession; }
+    ULONG SignatureIdSize() const { return static_cast<ULONG>(signatureId.size()); }
+    LPENTRYID SignatureId() { return reinterpret_cast<LPENTRYID>(signatureId.data()); }
+    ULONG TargetIdSize() const { return static_cast<ULONG>(targetId.size()); }
+    LPENTRYID TargetId() { return reinterpret_cast<LPENTRYID>(targetId.data()); }
+
+    // The target as it was before anything was appended to it.
+    void ResetTarget();
+
+private:
+    standin::World world;
+    standin::Message* lpSignature;
+    standin::Message* lpTarget;
+    std::vector<BYTE> signatureId;
+    std::vector<BYTE> targetId;
+    LPMAPISESSION lpSession;
+};
+
+// The clock, in seconds since 1970, at which a folder of cMessages messages draws position n.
+uint32_t ClockFor(ULONG cMessages, ULONG n);
+
+// A "Signature" folder whose subfolder holds cMessages messages, a plain target in another
+// folder, and the action as the host holds it.
+class ExecuteWorld {
+public:
+    explicit ExecuteWorld(ULONG cMessages);
+    ~ExecuteWorld();
+    ExecuteWorld(const ExecuteWorld&) = delete;
+    ExecuteWorld& operator=(const ExecuteWorld&) = delete;
+
+    // The body of the message at position n (from 1).
+    void SetSignatureBody(ULONG n, std::string text);
+    // Fires the rule on the target, as the host does.
+    HRESULT Execute();
+    void ResetTarget();
+    ICustomAction* Action() const { return lpAction; }
+
+private:
+    standin::World world;
+    standin::HostCallback host{&world};
+    standin::Folder* lpSignatures;
+    standin::Message* lpTarget;
+    std::vector<BYTE> targetId;
+    std::string folderName;
+    ICustomAction* lpAction;
+};
+
+}  // namespace bench

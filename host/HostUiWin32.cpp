@@ -1,0 +1,76 @@
+// The Windows host: the system's own dialog and message boxes. With a given choice the user is
+// played by the window driver of the end-to-end tests; without one the dialog waits for a person.
+#include "HostUi.h"
+#include "WindowDriver.h"
+#include "standin/audit.h"
+
+namespace host {
+
+HMODULE ActionModule();
+
+namespace {
+
+std::vector<std::string> g_boxes;
+
+void Keep(const e2e::WindowDriver& driver)
+{
+    for (const e2e::SeenBox& box : driver.boxes) g_boxes.push_back(box.caption + ": " + box.text);
+}
+
+}  // namespace
+
+void ResetPlatform()
+{
+    standin::Reset();
+    g_boxes.clear();
+}
+
+HWND OwnerWindow()
+{
+    static const HWND hwnd = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "AutosigHost";
+        RegisterClassA(&wc);
+        return CreateWindowExA(0, wc.lpszClassName, "Rules", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+            wc.hInstance, nullptr);
+    }();
+    return hwnd;
+}
+
+HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::string& error)
+{
+    if (choose <= 0) return call();
+    e2e::WindowDriver driver(ActionModule());
+    driver.Script({e2e::ClickEntry(choose - 1), e2e::ClickOk()});
+    const HRESULT hr = driver.Drive(call);
+    Keep(driver);
+    if (!driver.dialogs.empty() && static_cast<size_t>(choose) > driver.dialogs.back().entries.size()) {
+        const size_t c = driver.dialogs.back().entries.size();
+        error = "--choose " + std::to_string(choose) + ": the list has " + std::to_string(c) +
+            (c == 1 ? " entry" : " entries");
+    }
+    return hr;
+}
+
+HRESULT AnswerBoxes(const std::function<HRESULT()>& call)
+{
+    e2e::WindowDriver driver(ActionModule());
+    const HRESULT hr = driver.Drive(call);
+    Keep(driver);
+    return hr;
+}
+
+std::vector<std::string> BoxesShown()
+{
+    return g_boxes;
+}
+
+bool SetDrawClock(uint32_t, std::string& error)
+{
+    error = "--at needs the stand-in's clock; the real module reads the system's";
+    return false;
+}
+
+}  // namespace host
