@@ -18,6 +18,19 @@ enum class Target { Plain, Html };
 // Where the signature's line feeds lie: none, one closing every 40 bytes, or nothing else.
 enum class Breaks { None, Every40, Only };
 
+// The signature sizes measured: empty, one chunk, a long letter, and two far beyond any letter.
+constexpr size_t acbSignatures[] = {0, 200, 4 << 10, 1 << 20, 16 << 20};
+// Folder sizes, and the positions drawn in them: the first, the last of the first batch, the
+// first of the second batch and the last that the draw can reach, where the folder has them.
+constexpr ULONG acMessages[] = {1, 100, 1000, 40000};
+struct Position {
+    ULONG cMessages;
+    ULONG n;
+};
+std::vector<Position> Positions();
+// A size in bytes as "4 KiB", "16 MiB".
+std::string SizeName(size_t cb);
+
 const char* TargetName(Target target);
 const char* BreaksName(Breaks breaks);
 bool ParseTarget(const std::string& text, Target* pTarget);

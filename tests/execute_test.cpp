@@ -162,6 +162,7 @@ struct ArgumentCase {
     bool fNullEntryId;
     bool fZeroCount;
     HRESULT hr;
+    bool fNullCallback = false;
 };
 
 struct ExecuteArgumentTest : ExecuteTest, testing::WithParamInterface<ArgumentCase> {};
@@ -173,7 +174,7 @@ TEST_P(ExecuteArgumentTest, RefusesOnlyNullPointers)
     std::vector<BYTE> eid = world.EntryIdOf(*lpTarget);
     CHAR szName[] = "Nowhere";  // matches no subfolder: the call ends before anything is appended
     const size_t iBefore = standin::Calls().size();
-    const HRESULT hr = lpAction->Execute(&host, c.fNullFolderName ? nullptr : szName,
+    const HRESULT hr = lpAction->Execute(c.fNullCallback ? nullptr : &host, c.fNullFolderName ? nullptr : szName,
         c.fZeroCount ? 0 : static_cast<ULONG>(eid.size()), c.fNullEntryId ? nullptr : reinterpret_cast<LPENTRYID>(eid.data()));
     EXPECT_EQ(HrName(c.hr), HrName(hr));
     const bool fRefused = c.hr == E_INVALIDARG;
@@ -188,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ExecuteArgumentTest,
         ArgumentCase{"NullEntryId", false, true, false, E_INVALIDARG},
         ArgumentCase{"NullEntryIdZeroCount", false, true, true, E_INVALIDARG},
         ArgumentCase{"BothNull", true, true, false, E_INVALIDARG},
-        ArgumentCase{"ZeroCountPasses", false, false, true, S_OK}),
+        ArgumentCase{"ZeroCountPasses", false, false, true, S_OK},
+        ArgumentCase{"NullCallback", false, false, false, E_INVALIDARG, true}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.szName); });
 
 TEST_F(ExecuteTest, StoreWithoutSignatureFolderGivesSFalse)

@@ -84,7 +84,8 @@ HRESULT ReadMessageCount(LPMAPIFOLDER lpFolder, ULONG* pcMessages)
 STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID,
     LPENTRYID lpEntryID)
 {
-    if (!lpszFolderName || !lpEntryID) return E_INVALIDARG;  // cbEntryID is the host's to vouch for
+    // cbEntryID is the host's to vouch for. A null callback would be called below: refused too.
+    if (!lpCallback || !lpszFolderName || !lpEntryID) return E_INVALIDARG;
 
     // Out() gives back the session of an earlier call before the new one is stored.
     HRESULT hr = lpCallback->GetSession(lpSession.Out());

@@ -1,0 +1,165 @@
+#include "BenchWorld.h"
+
+#include <cstdio>
+
+extern "C" ICustomAction* WINAPI ExchEntryPoint();
+
+namespace bench {
+namespace {
+
+const char szPlainBody[] = "Hello,\r\nthe figures are attached.\r\n";
+const char szHtmlBody[] = "<html><body><p>Hello,</p><p>the figures are attached.</p></body></html>";
+// Words without '<', so that no run of them is an HTML marker.
+const char szWords[] = "Kind regards, the sales team of the north office. Call us any day. ";
+
+}  // namespace
+
+std::vector<Position> Positions()
+{
+    std::vector<Position> positions;
+    for (ULONG cMessages : acMessages) {
+        const ULONG nLast = cMessages < 32768 ? cMessages : 32768;
+        for (const ULONG n : {ULONG(1), ULONG(100), ULONG(101), nLast}) {
+            if (n > nLast) continue;
+            bool fSeen = false;
+            for (const Position& p : positions) fSeen = fSeen || (p.cMessages == cMessages && p.n == n);
+            if (!fSeen) positions.push_back({cMessages, n});
+        }
+    }
+    return positions;
+}
+
+std::string SizeName(size_t cb)
+{
+    if (cb >= (1 << 20) && cb % (1 << 20) == 0) return std::to_string(cb >> 20) + " MiB";
+    if (cb >= (1 << 10) && cb % (1 << 10) == 0) return std::to_string(cb >> 10) + " KiB";
+    return std::to_string(cb) + " B";
+}
+
+const char* TargetName(Target target)
+{
+    return target == Target::Plain ? "plain" : "html";
+}
+
+const char* BreaksName(Breaks breaks)
+{
+    switch (breaks) {
+    case Breaks::None: return "none";
+    case Breaks::Every40: return "lf40";
+    default: return "lf";
+    }
+}
+
+bool ParseTarget(const std::string& text, Target* pTarget)
+{
+    for (Target t : {Target::Plain, Target::Html}) {
+        if (text == TargetName(t)) {
+            *pTarget = t;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseBreaks(const std::string& text, Breaks* pBreaks)
+{
+    for (Breaks b : {Breaks::None, Breaks::Every40, Breaks::Only}) {
+        if (text == BreaksName(b)) {
+            *pBreaks = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string SignatureText(size_t cb, Breaks breaks)
+{
+    std::string text(cb, '\n');
+    if (breaks == Breaks::Only) return text;
+    const size_t cWords = sizeof(szWords) - 1;
+    for (size_t i = 0; i < cb; ++i) {
+        if (breaks == Breaks::Every40 && i % 40 == 39) continue;
+        text[i] = szWords[i % cWords];
+    }
+    return text;
+}
+
+AppendWorld::AppendWorld(Target target, Breaks breaks, size_t cbSignature)
+{
+    standin::Store& store = world.AddStore("Default");
+    lpSignature = &store.root.AddFolder("Signature").AddFolder("Sales").AddMessage("Regards",
+        SignatureText(cbSignature, breaks));
+    standin::Folder& inbox = store.root.AddFolder("Inbox");
+    lpTarget = target == Target::Plain ? &inbox.AddMessage("Figures", std::string(szPlainBody))
+                                       : &inbox.AddMessage("Figures", std::nullopt, std::string(szHtmlBody));
+    signatureId = world.EntryIdOf(*lpSignature);
+    targetId = world.EntryIdOf(*lpTarget);
+    lpSession = world.OpenSession();
+}
+
+AppendWorld::~AppendWorld()
+{
+    if (lpSession) lpSession->Release();
+}
+
+void AppendWorld::ResetTarget()
+{
+    if (lpTarget->body) *lpTarget->body = szPlainBody;
+    if (lpTarget->html) *lpTarget->html = szHtmlBody;
+    lpTarget->rtf.reset();
+    lpTarget->rtfInSync.reset();
+    lpTarget->saves = 0;
+}
+
+uint32_t ClockFor(ULONG cMessages, ULONG n)
+{
+    // The generator of the draw: one step from the seed, bits 16 to 30 of the new state.
+    for (uint32_t seed = 1700000000u;; ++seed) {
+        const uint32_t state = seed * 214013u + 2531011u;
+        if (((state >> 16) & 0x7FFF) % cMessages + 1 == n) return seed;
+    }
+}
+
+ExecuteWorld::ExecuteWorld(ULONG cMessages) : folderName("Sales")
+{
+    standin::Store& store = world.AddStore("Default");
+    standin::Folder& signature = store.root.AddFolder("Signature");
+    signature.AddFolder("Private");
+    lpSignatures = &signature.AddFolder("Sales");
+    signature.AddFolder("Support");
+    for (ULONG i = 1; i <= cMessages; ++i) {
+        char szName[16];
+        std::snprintf(szName, sizeof szName, "sig %05lu", static_cast<unsigned long>(i));
+        lpSignatures->AddMessage(szName, "Kind regards,\r\n" + std::string(szName) + "\r\n");
+    }
+    lpTarget = &store.root.AddFolder("Inbox").AddMessage("Figures", std::string(szPlainBody));
+    targetId = world.EntryIdOf(*lpTarget);
+    lpAction = ExchEntryPoint();
+}
+
+ExecuteWorld::~ExecuteWorld()
+{
+    if (lpAction) lpAction->Release();
+}
+
+void ExecuteWorld::SetSignatureBody(ULONG n, std::string text)
+{
+    lpSignatures->messages[n - 1]->body = std::move(text);
+}
+
+HRESULT ExecuteWorld::Execute()
+{
+    if (!lpAction) return E_OUTOFMEMORY;
+    return lpAction->Execute(&host, folderName.data(), static_cast<ULONG>(targetId.size()),
+        reinterpret_cast<LPENTRYID>(targetId.data()));
+}
+
+void ExecuteWorld::ResetTarget()
+{
+    *lpTarget->body = szPlainBody;
+    lpTarget->rtf.reset();
+    lpTarget->rtfInSync.reset();
+    lpTarget->saves = 0;
+}
+
+}  // namespace bench

@@ -1,0 +1,69 @@
+#include "FloorAppend.h"
+
+#include "mapi/MapiHolders.h"
+
+namespace bench {
+
+// Kept out of line so that a profiler sees it as a function of its own, as it sees the action's.
+__attribute__((noinline)) HRESULT FloorAppend(LPMAPISESSION lpSession, ULONG cbSignatureEntryID,
+    LPENTRYID lpSignatureEntryID, ULONG cbEntryID, LPENTRYID lpEntryID)
+{
+    ComRef<IMessage> lpSignatureMessage;
+    ComRef<IMessage> lpMessage;
+    ComRef<IStream> lpBodyStream;
+    ComRef<IStream> lpSignatureStream;
+    ULONG ulObjType = 0;
+
+    HRESULT hr = lpSession->OpenEntry(cbSignatureEntryID, lpSignatureEntryID, &IID_IMessage, MAPI_MODIFY, &ulObjType,
+        AsUnknownOut(lpSignatureMessage));
+    if (FAILED(hr)) return hr;
+    hr = lpSession->OpenEntry(cbEntryID, lpEntryID, &IID_IMessage, MAPI_MODIFY, &ulObjType, AsUnknownOut(lpMessage));
+    if (FAILED(hr)) return hr;
+    // The HTML body is asked for first, as appending must.
+    bool fHtml = true;
+    hr = lpMessage->OpenProperty(PR_BODY_HTML_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY, AsUnknownOut(lpBodyStream));
+    if (FAILED(hr)) {
+        fHtml = false;
+        hr = lpMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY, AsUnknownOut(lpBodyStream));
+        if (FAILED(hr)) return hr;
+    }
+    hr = lpSignatureMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_READ, MAPI_MODIFY,
+        AsUnknownOut(lpSignatureStream));
+    if (FAILED(hr)) return hr;
+    LARGE_INTEGER liZero{};
+    lpBodyStream->Seek(liZero, STREAM_SEEK_END, nullptr);
+    lpSignatureStream->Seek(liZero, STREAM_SEEK_SET, nullptr);
+    if (fHtml)
+        lpBodyStream->Write("<HTML><BR>----<BR></HTML>", 25, nullptr);
+    else
+        lpBodyStream->Write("\r\n----\r\n", 8, nullptr);
+
+    BYTE abChunk[200];
+    for (;;) {
+        ULONG cbRead = 0;
+        hr = lpSignatureStream->Read(abChunk, sizeof abChunk, &cbRead);
+        if (hr != S_OK || cbRead == 0) break;
+        lpBodyStream->Write(abChunk, cbRead, nullptr);
+    }
+
+    lpBodyStream->Commit(STGC_DEFAULT);
+    BOOL fUpdated = FALSE;
+    RTFSync(lpMessage.Get(), RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED, &fUpdated);
+    if (fUpdated) {
+        SPropValue spvInSync{};
+        spvInSync.ulPropTag = PR_RTF_IN_SYNC;
+        spvInSync.Value.b = FALSE;
+        MapiBuf<SPropProblemArray> lpProblems;
+        lpMessage->SetProps(1, &spvInSync, lpProblems.Out());
+    }
+    hr = lpMessage->SaveChanges(KEEP_OPEN_READWRITE);
+
+    // Given back in the order appending gives them back.
+    lpBodyStream.Reset();
+    lpSignatureStream.Reset();
+    lpMessage.Reset();
+    lpSignatureMessage.Reset();
+    return hr;
+}
+
+}  // namespace bench
