@@ -27,16 +27,7 @@ void ResetPlatform()
 
 HWND OwnerWindow()
 {
-    static const HWND hwnd = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "AutosigHost";
-        RegisterClassA(&wc);
-        return CreateWindowExA(0, wc.lpszClassName, "Rules", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-            wc.hInstance, nullptr);
-    }();
-    return hwnd;
+    return e2e::HostWindow();
 }
 
 HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::string& error)

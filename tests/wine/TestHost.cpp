@@ -22,20 +22,6 @@ ICustomAction* NewAction()
     return pfn ? pfn() : nullptr;
 }
 
-HWND HostWindow()
-{
-    static HWND hwnd = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "AutosigTestHost";
-        RegisterClassA(&wc);
-        return CreateWindowExA(0, wc.lpszClassName, "Rules", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-            wc.hInstance, nullptr);
-    }();
-    return hwnd;
-}
-
 STDMETHODIMP TestCallback::QueryInterface(REFIID, void** ppvObject)
 {
     ++cOtherCalls;

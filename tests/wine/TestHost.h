@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowDriver.h"
 #include "entry/CustomAction.h"
 #include "standin/world.h"
 
@@ -14,8 +15,6 @@ namespace e2e {
 HMODULE ActionModule();
 // A new action object from the module's ExchEntryPoint, with one reference; null on failure.
 ICustomAction* NewAction();
-// The host's main window, which owns the selection dialog (created once, never shown).
-HWND HostWindow();
 
 // The callback the host lends to Configure and Execute. The action must only call GetWindow
 // and GetSession; anything else is counted.

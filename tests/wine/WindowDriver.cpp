@@ -243,4 +243,18 @@ void WindowDriver::Answer(HWND hBox)
     PostClick(hOk, Centre(rc), false);
 }
 
+HWND HostWindow()
+{
+    static HWND hwnd = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "AutosigHost";
+        RegisterClassA(&wc);
+        return CreateWindowExA(0, wc.lpszClassName, "Rules", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+            wc.hInstance, nullptr);
+    }();
+    return hwnd;
+}
+
 }  // namespace e2e

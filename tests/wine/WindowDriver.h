@@ -48,6 +48,9 @@ struct SeenBox {
     std::vector<int> buttons;  // identifiers of the buttons shown
 };
 
+// The host's main window, which owns the selection dialog (created once, never shown).
+HWND HostWindow();
+
 class WindowDriver {
 public:
     // Dialogs whose instance is hDialogModule follow the script.
