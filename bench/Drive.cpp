@@ -1,0 +1,70 @@
+// The drive for instruction counts: run under
+//   valgrind --tool=callgrind --collect-atstart=no autosig_bench --drive <target> <breaks> <bytes,...> [calls]
+// Only the calls themselves are collected; building the store, putting the target back and one
+// warm-up call of each (which binds the shared library's symbols) are not.
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "BenchWorld.h"
+#include "Benchmarks.h"
+#include "FloorAppend.h"
+#include "append/AppendSignatureBody.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
+#endif
+
+namespace bench {
+namespace {
+
+using AppendFn = HRESULT (*)(LPMAPISESSION, ULONG, LPENTRYID, ULONG, LPENTRYID);
+
+HRESULT CallOnce(AppendWorld& world, AppendFn pfnAppend, bool fCollect)
+{
+    if (fCollect) CALLGRIND_TOGGLE_COLLECT;
+    const HRESULT hr =
+        pfnAppend(world.Session(), world.SignatureIdSize(), world.SignatureId(), world.TargetIdSize(), world.TargetId());
+    if (fCollect) CALLGRIND_TOGGLE_COLLECT;
+    world.ResetTarget();
+    return hr;
+}
+
+}  // namespace
+
+int Drive(const std::vector<std::string>& args)
+{
+    Target target;
+    Breaks breaks;
+    if (args.size() < 3 || !ParseTarget(args[0], &target) || !ParseBreaks(args[1], &breaks)) {
+        std::fprintf(stderr, "usage: autosig_bench --drive plain|html none|lf40|lf BYTES[,BYTES...] [CALLS]\n");
+        return 1;
+    }
+    const int cCalls = args.size() > 3 ? std::atoi(args[3].c_str()) : 3;
+    std::stringstream sizes(args[2]);
+    for (std::string size; std::getline(sizes, size, ',');) {
+        const size_t cb = std::strtoull(size.c_str(), nullptr, 10);
+        AppendWorld world(target, breaks, cb);
+        const std::string name = std::string(TargetName(target)) + " " + BreaksName(breaks) + " " + std::to_string(cb);
+        const struct {
+            const char* szWhat;
+            AppendFn pfn;
+        } runs[] = {{"append", AppendSignatureBody}, {"floor", FloorAppend}};
+        for (const auto& run : runs) {
+            if (CallOnce(world, run.pfn, false) != S_OK) return 1;
+        }
+        for (const auto& run : runs) {
+            for (int i = 0; i < cCalls; ++i) {
+                if (CallOnce(world, run.pfn, true) != S_OK) return 1;
+            }
+            const std::string dump = std::string(run.szWhat) + " " + name + " calls=" + std::to_string(cCalls);
+            CALLGRIND_DUMP_STATS_AT(dump.c_str());
+        }
+    }
+    return 0;
+}
+
+}  // namespace bench

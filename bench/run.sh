@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# Measures the action against the floor that the store allows and prints one table: figure, value,
+# goal, and pass, miss or info. Builds what it measures first: an optimised native build with the
+# benchmarks, and the 32-bit DLL.
+#
+#   bash bench/run.sh                  the full run: a few minutes on two cores
+#   BENCH_QUICK=1 bash bench/run.sh    small sizes and short timings, to try the script itself
+#
+# Build folders: $BENCH_BUILD (default build/bench) and $BENCH_MINGW_BUILD (default
+# build/bench-mingw). Everything measured is kept in $BENCH_BUILD/bench-results; the table also
+# goes to table.txt there. Exits 1 when a figure with a goal is missed.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+native=${BENCH_BUILD:-$root/build/bench}
+mingw=${BENCH_MINGW_BUILD:-$root/build/bench-mingw}
+quick=${BENCH_QUICK:-0}
+jobs=$(nproc)
+
+for tool in cmake ninja valgrind python3 nm i686-w64-mingw32-objdump; do
+    command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed" >&2; exit 2; }
+done
+
+if [[ $quick == 1 ]]; then
+    sizes_ir=0,200,4096
+    filter='^Append/[a-z]+/[a-z0-9]+/(0|200|4096)/|^Execute/(1|100|1000)/'
+    repetitions=2
+    min_time=0.01
+    figures_max=4096
+else
+    # Instruction counts up to 1 MiB: the cost per chunk is the same at every size beyond the
+    # first chunk, so the ratio from 64 KiB to 1 MiB is the ratio at any larger size (see
+    # docs/performance.md). The timings go up to 16 MiB.
+    sizes_ir=0,200,4096,65536,1048576
+    filter=.
+    repetitions=5
+    min_time=0.05
+    figures_max=
+fi
+
+echo "== building (native, optimised: $native; 32-bit DLL: $mingw)" >&2
+cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$native" --target autosig_bench autosig_product >/dev/null
+cmake -S "$root" -B "$mingw" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+cmake --build "$mingw" --target autosig >/dev/null
+bench=$native/bench/autosig_bench
+out=$native/bench-results
+rm -rf "$out"
+mkdir -p "$out/callgrind"
+
+rows=$out/rows.tsv
+: >"$rows"
+row() { printf '%s\t%s\t%s\t%s\n' "$@" >>"$rows"; }
+
+# Timings first, while nothing else of this script runs. Each benchmark is repeated, the
+# repetitions interleaved at random, and the fastest repetition kept: on a busy machine that is
+# the one least disturbed.
+echo "== timing (repetitions: $repetitions)" >&2
+"$bench" "--benchmark_filter=$filter" --benchmark_repetitions="$repetitions" \
+    --benchmark_enable_random_interleaving=true --benchmark_min_time="$min_time" \
+    --benchmark_out="$out/times.json" --benchmark_out_format=json >"$out/times.txt" 2>&1
+# Per benchmark: the fastest repetition's time and floor time, and the median of the repetitions'
+# ratios (each ratio is taken within one repetition, appending and floor taking turns).
+python3 - "$out/times.json" >"$out/times.tsv" <<'PY'
+import json, sys
+runs = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "iteration" and not b.get("error_occurred"):
+        runs.setdefault(b["run_name"].removesuffix("/manual_time"), []).append(b)
+for name in sorted(runs):
+    reps = runs[name]
+    ratios = sorted(r["over_floor"] for r in reps if "over_floor" in r)
+    floors = [r["floor_us"] for r in reps if "floor_us" in r]
+    print("\t".join([name, str(min(r["real_time"] for r in reps)), reps[0]["time_unit"],
+        str(min(floors)) if floors else "-", str(ratios[len(ratios) // 2]) if ratios else "-"]))
+PY
+
+echo "== instruction counts under callgrind" >&2
+for target in plain html; do
+    for breaks in none lf40 lf; do
+        echo "$target $breaks"
+    done
+done | xargs -P "$jobs" -L 1 bash -c 'out=$0 bench=$1 sizes=$2 target=$3 breaks=$4
+    log=$out/callgrind/$target-$breaks.log
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/callgrind/$target-$breaks.out" \
+        "$bench" --drive "$target" "$breaks" "$sizes" 2 >"$log" 2>&1 || { cat "$log" >&2; exit 255; }' \
+    "$out" "$bench" "$sizes_ir"
+# One dump per measured function and size: "append plain lf40 4096 calls=2" and its total.
+for dump in "$out"/callgrind/*.out.*; do
+    desc=$(grep -a '^desc: Trigger: Client Request:' "$dump" | sed 's/^desc: Trigger: Client Request: //')
+    total=$(grep -a '^totals:' "$dump" | awk '{print $2}')
+    [[ -n $desc ]] && printf '%s %s\n' "$desc" "$total"
+done | awk '{print $1 "\t" $2 "\t" $3 "\t" $4 "\t" $6}' | sort >"$out/ir.tsv"
+
+echo "== figures of the rule firing" >&2
+"$bench" --figures ${figures_max:+"$figures_max"} >"$out/figures.tsv"
+
+size_name() {
+    awk -v cb="$1" 'BEGIN {
+        if (cb >= 1048576 && cb % 1048576 == 0) print cb / 1048576 " MiB";
+        else if (cb >= 1024 && cb % 1024 == 0) print cb / 1024 " KiB";
+        else print cb " B" }'
+}
+goal_for() {  # the most that append may cost over its floor, or - where nothing is asked
+    if [[ $1 == plain ]]; then echo 1.10; elif [[ $2 == lf40 ]]; then echo 1.5; else echo -; fi
+}
+breaks_name() {
+    case $1 in none) echo "no LF" ;; lf40) echo "LF every 40 B" ;; *) echo "only LF" ;; esac
+}
+judge() {  # ratio goal
+    if [[ $2 == - ]]; then echo info; else awk -v r="$1" -v g="$2" 'BEGIN {print (r <= g ? "pass" : "miss")}'; fi
+}
+
+for target in plain html; do
+    for breaks in none lf40 lf; do
+        goal=$(goal_for "$target" "$breaks")
+        what="$target target, $(breaks_name "$breaks")"
+        shown_goal=$([[ $goal == - ]] && echo - || echo "<= $goal")
+        # Instructions, per size, then per chunk beyond the smaller sizes.
+        mapfile -t sizes < <(awk -F'\t' -v t="$target" -v b="$breaks" '$1 == "append" && $2 == t && $3 == b {print $4}' \
+            "$out/ir.tsv" | sort -n)
+        for cb in "${sizes[@]}"; do
+            ratio=$(awk -F'\t' -v t="$target" -v b="$breaks" -v cb="$cb" '$2 == t && $3 == b && $4 == cb {ir[$1] = $5}
+                END {printf "%.3f", ir["append"] / ir["floor"]}' "$out/ir.tsv")
+            row "append/floor instructions, $what, $(size_name "$cb")" "$ratio" "$shown_goal" \
+                "$(judge "$ratio" "$goal")"
+        done
+        if ((${#sizes[@]} >= 2)); then
+            lo=${sizes[-2]} hi=${sizes[-1]}
+            ratio=$(awk -F'\t' -v t="$target" -v b="$breaks" -v lo="$lo" -v hi="$hi" '$2 == t && $3 == b {
+                    if ($4 == lo) low[$1] = $5; if ($4 == hi) high[$1] = $5 }
+                END {printf "%.3f", (high["append"] - low["append"]) / (high["floor"] - low["floor"])}' "$out/ir.tsv")
+            row "append/floor instructions per chunk, $what, $(size_name "$lo") to $(size_name "$hi")" \
+                "$ratio" "$shown_goal" "$(judge "$ratio" "$goal")"
+        fi
+        # Times: the median ratio, beside the fastest times of appending and of its floor.
+        mapfile -t sizes < <(awk -F'\t' -v p="Append/$target/$breaks/" 'index($1, p) == 1 {sub(p, "", $1); print $1}' \
+            "$out/times.tsv" | sort -n)
+        for cb in "${sizes[@]}"; do
+            read -r ratio shown < <(awk -F'\t' -v a="Append/$target/$breaks/$cb" '$1 == a {
+                printf "%.3f %.3f_(%.1f_us_/_%.1f_us)\n", $5, $5, $2, $4}' "$out/times.tsv")
+            row "append/floor time, $what, $(size_name "$cb")" "${shown//_/ }" "$shown_goal" \
+                "$(judge "$ratio" "$goal")"
+        done
+    done
+done
+
+cat "$out/figures.tsv" >>"$rows"
+awk -F'\t' 'index($1, "Execute/") == 1 {printf "Execute time, %s\t%.1f %s\t-\tinfo\n", $1, $2, $3}' "$out/times.tsv" |
+    sort -t/ -k2,2n -k3,3n >>"$rows"
+
+# The action's code must refer to no allocator of the C or C++ runtime: its one heap block, the
+# action object, comes from HeapAlloc, and everything else it holds is a MAPI buffer, and the
+# stand-in counts both. That is what makes the stand-in's counters the action's own memory.
+allocators=$(nm -C -u "$native/libautosig_product.a" |
+    grep -E ' (operator new|operator delete|malloc|calloc|realloc|free|strdup|_Znw|_Zna)' | awk '{$1 = ""; print}' |
+    sort -u | paste -sd, - || true)
+row "C/C++ heap allocator calls in the action's code (nm -u)" "${allocators:-none}" none \
+    "$([[ -z $allocators ]] && echo pass || echo miss)"
+
+# The module as it ships.
+dll=$mingw/autosig.dll
+size=$(stat -c %s "$dll")
+row "autosig.dll size, stripped" "$size B" "<= 65536 B" "$( ((size <= 65536)) && echo pass || echo miss)"
+symbols=$(i686-w64-mingw32-objdump -t "$dll" 2>&1 || true)
+row "autosig.dll symbol table" "$(grep -qx 'no symbols' <<<"$symbols" && echo none || echo present)" none \
+    "$(grep -qx 'no symbols' <<<"$symbols" && echo pass || echo miss)"
+imports=$(i686-w64-mingw32-objdump -p "$dll" | awk '/DLL Name:/ {print tolower($3)}' | sort -u)
+foreign=$(grep -vxE 'kernel32\.dll|user32\.dll|mapi32\.dll|msvcrt\.dll' <<<"$imports" | paste -sd, - || true)
+row "autosig.dll imports" "$(paste -sd, - <<<"$imports")" "system DLLs only" "$([[ -z $foreign ]] && echo pass || echo miss)"
+row "runtime DLLs it needs beside it (libstdc++, libgcc, winpthread, ...)" "${foreign:-none}" none \
+    "$([[ -z $foreign ]] && echo pass || echo miss)"
+
+{
+    printf 'figure\tvalue\tgoal\tresult\n'
+    cat "$rows"
+} | awk -F'\t' '{for (i = 1; i <= 4; i++) {cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i)}}
+    END {for (r = 1; r <= NR; r++)
+        printf "%-*s  %-*s  %-*s  %s\n", width[1], cell[r, 1], width[2], cell[r, 2], width[3], cell[r, 3], cell[r, 4]}' |
+    tee "$out/table.txt"
+
+misses=$(awk -F'\t' '$4 == "miss"' "$rows" | wc -l)
+time_misses=$(awk -F'\t' '$4 == "miss" && $1 ~ /time/' "$rows" | wc -l)
+echo
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')"
+echo "figures with a goal: $(awk -F'\t' '$4 != "info"' "$rows" | wc -l), missed: $misses (of them timings: $time_misses)"
+((misses == 0))
