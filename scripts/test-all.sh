@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every preset and runs every test: the native build against the stand-in platform, the
 # same under AddressSanitizer and UndefinedBehaviorSanitizer, and the real 32-bit DLL (its shape,
-# and its run under Wine). Installs what is missing first (as root; otherwise names the command).
+# and its run under Wine), and the append's fuzz target for a minute (clang). Installs what is
+# missing first (as root; otherwise names the command).
 # Stops at the first failure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -10,7 +11,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 bash scripts/setup.sh --wine
 
 jobs=$(nproc)
-for preset in native asan mingw; do
+for preset in native asan mingw fuzz; do
     echo
     echo "=== $preset ==="
     cmake --preset "$preset"

@@ -8,18 +8,9 @@
 #include "entry/SignatureAction.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
-
-extern "C" ICustomAction* WINAPI ExchEntryPoint();
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID);
+#include "TestSupport.h"
 
 namespace {
-
-std::string Hr(HRESULT hr)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
-    return sz;
-}
 
 // The Release calls the stand-in's objects received, one per line; a never-configured action
 // owns nothing, so it releases nothing.
@@ -61,9 +52,9 @@ TEST_F(ActionObjectTest, ReservedOperationsSucceedAndChangeNothing)
     ICustomAction* lpAction = ExchEntryPoint();
     ASSERT_NE(nullptr, lpAction);
     const size_t cCallsBefore = standin::Calls().size();
-    EXPECT_EQ(Hr(S_OK), Hr(lpAction->Reserved1(0, 0)));
-    EXPECT_EQ(Hr(S_OK), Hr(lpAction->Reserved1(0xFFFFFFFF, 0x80000000)));
-    EXPECT_EQ(Hr(S_OK), Hr(lpAction->Reserved2()));
+    EXPECT_EQ(HrName(S_OK), HrName(lpAction->Reserved1(0, 0)));
+    EXPECT_EQ(HrName(S_OK), HrName(lpAction->Reserved1(0xFFFFFFFF, 0x80000000)));
+    EXPECT_EQ(HrName(S_OK), HrName(lpAction->Reserved2()));
     EXPECT_EQ(cCallsBefore, standin::Calls().size()) << "nothing of the platform is called";
     EXPECT_EQ(0u, lpAction->Release()) << "the count is untouched";
 }
@@ -82,7 +73,7 @@ TEST_F(ActionObjectTest, TwoObjectsAreIndependent)
     EXPECT_EQ(1u, lpFirst->Release());
     EXPECT_EQ(0u, lpFirst->Release());
     // The survivor still answers, with its own count.
-    EXPECT_EQ(Hr(S_OK), Hr(lpSecond->Reserved2()));
+    EXPECT_EQ(HrName(S_OK), HrName(lpSecond->Reserved2()));
     EXPECT_EQ(1u, lpSecond->Release());
     EXPECT_EQ(0u, lpSecond->Release());
 }
@@ -118,11 +109,11 @@ TEST_P(QueryInterfaceTest, AnswersOnlyItsOwnInterfaces)
     void* pv = &iid;  // anything but null, to see it cleared
     const HRESULT hr = lpAction->QueryInterface(iid, &pv);
     if (c.fKnown) {
-        EXPECT_EQ(Hr(S_OK), Hr(hr));
+        EXPECT_EQ(HrName(S_OK), HrName(hr));
         EXPECT_EQ(static_cast<void*>(lpAction), pv) << "both identifiers yield the object's own address";
         EXPECT_EQ(1u, lpAction->Release()) << "the query added one reference";
     } else {
-        EXPECT_EQ(Hr(E_NOINTERFACE), Hr(hr));
+        EXPECT_EQ(HrName(E_NOINTERFACE), HrName(hr));
         EXPECT_EQ(nullptr, pv);
     }
     EXPECT_EQ(0u, lpAction->Release());

@@ -11,15 +11,9 @@
 #include "standin/audit.h"
 #include "standin/ui.h"
 #include "standin/world.h"
+#include "TestSupport.h"
 
 namespace {
-
-std::string HrName(HRESULT hr)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
-    return sz;
-}
 
 const std::string c_htmlSeparator = "<HTML><BR>----<BR></HTML>";
 const std::string c_plainSeparator = "\r\n----\r\n";

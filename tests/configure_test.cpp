@@ -14,20 +14,11 @@
 #include "standin/host.h"
 #include "standin/ui.h"
 #include "standin/world.h"
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID);
-extern "C" ICustomAction* WINAPI ExchEntryPoint();
+#include "TestSupport.h"
 
 namespace ui = standin::ui;
 
 namespace {
-
-std::string Hr(HRESULT hr)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
-    return sz;
-}
 
 // One of the host's output buffers, larger than any size passed, filled with a mark so that a
 // byte written past the name's NUL, or any write at all, shows.
@@ -121,9 +112,9 @@ TEST_F(ConfigureTest, NullBufferIsRefusedBeforeAnythingIsCalled)
     AddSubfolders({"Work"});
     ui::Script({ui::Select(0), ui::Ok()});
     const size_t cCallsBefore = standin::Calls().size();
-    EXPECT_EQ(Hr(E_INVALIDARG), Hr(lpAction->Configure(&host, nullptr, 300, name2.sz, 300)));
-    EXPECT_EQ(Hr(E_INVALIDARG), Hr(lpAction->Configure(&host, name1.sz, 300, nullptr, 300)));
-    EXPECT_EQ(Hr(E_INVALIDARG), Hr(lpAction->Configure(nullptr, name1.sz, 300, name2.sz, 300)));
+    EXPECT_EQ(HrName(E_INVALIDARG), HrName(lpAction->Configure(&host, nullptr, 300, name2.sz, 300)));
+    EXPECT_EQ(HrName(E_INVALIDARG), HrName(lpAction->Configure(&host, name1.sz, 300, nullptr, 300)));
+    EXPECT_EQ(HrName(E_INVALIDARG), HrName(lpAction->Configure(nullptr, name1.sz, 300, name2.sz, 300)));
     EXPECT_EQ(0, host.cGetSession);
     EXPECT_EQ(cCallsBefore, standin::Calls().size()) << "nothing of the platform is called";
     EXPECT_TRUE(ui::Dialogs().empty());
@@ -143,7 +134,7 @@ TEST_P(EmptyListTest, OffersNothingAndOkCannotBePressed)
 {
     GetParam().pfnBuild(world);
     ui::Script({ui::Ok(), ui::Cancel()});
-    EXPECT_EQ(Hr(S_FALSE), Hr(Configure()));
+    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
     ASSERT_EQ(1u, ui::Dialogs().size());
     const ui::Dialog& dialog = ui::Dialogs()[0];
     EXPECT_TRUE(dialog.entries.empty());
@@ -170,7 +161,7 @@ TEST_F(ConfigureTest, ShowsTemplate101OverTheHostWindowInSortedOrder)
 {
     AddSubfolders({"Work", "Home", "Alpha"});
     ui::Script({ui::Cancel()});
-    EXPECT_EQ(Hr(S_FALSE), Hr(Configure()));
+    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
     ASSERT_EQ(1u, ui::Dialogs().size());
     const ui::Dialog& dialog = ui::Dialogs()[0];
     EXPECT_EQ(ui::ModuleInstance(), dialog.hInstance);
@@ -187,7 +178,7 @@ TEST_F(ConfigureTest, OkIsEnabledByTheFirstSelectionAndReturnsTheLast)
 {
     AddSubfolders({"Work", "Home", "Alpha"});
     ui::Script({ui::Ok(), ui::Select(2), ui::Select(0), ui::Ok()});
-    EXPECT_EQ(Hr(S_OK), Hr(Configure()));
+    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
     ASSERT_EQ(1u, ui::Dialogs().size());
     const ui::Dialog& dialog = ui::Dialogs()[0];
     EXPECT_FALSE(dialog.okEnabledAtStart);
@@ -204,7 +195,7 @@ TEST_F(ConfigureTest, DoubleClickEndsAsOkWithThatEntry)
 {
     AddSubfolders({"Work", "Home", "Alpha"});
     ui::Script({ui::Select(0), ui::DoubleClick(1)});
-    EXPECT_EQ(Hr(S_OK), Hr(Configure()));
+    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_EQ(0, ui::Dialogs()[0].result);
     EXPECT_TRUE(name1.Holds("Home"));
@@ -216,7 +207,7 @@ TEST_F(ConfigureTest, WhatTheBufferHoldsOnEntryPreselectsNothing)
     AddSubfolders({"Work", "Home"});
     std::memcpy(name1.sz, "Work", 5);
     ui::Script({ui::Ok(), ui::Cancel()});
-    EXPECT_EQ(Hr(S_FALSE), Hr(Configure()));
+    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_FALSE(ui::Dialogs()[0].okEnabledAtStart);
     EXPECT_EQ(1, ui::Dialogs()[0].refusedPresses);
@@ -234,7 +225,7 @@ TEST_P(CancelTest, EndsWithFalseAndWritesNeitherBuffer)
 {
     AddSubfolders({"Work"});
     ui::Script({ui::Select(0), GetParam().pfnStep()});
-    EXPECT_EQ(Hr(S_FALSE), Hr(Configure()));
+    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_EQ(1, ui::Dialogs()[0].result);
     EXPECT_TRUE(name1.Untouched());
@@ -269,7 +260,7 @@ TEST_P(DialogProcTest, AnswersAsItsMessageTableSays)
                     nReturn = SelectionDialogProc(hDlg, c.uMsg, MAKEWPARAM(c.wId, c.wCode), 0);
                 }),
         ui::Ok(), ui::Cancel()});
-    EXPECT_EQ(Hr(c.hr), Hr(Configure()));
+    EXPECT_EQ(HrName(c.hr), HrName(Configure()));
     EXPECT_EQ(c.nReturn, nReturn);
     if (c.szReturned) {
         EXPECT_TRUE(name1.Holds(c.szReturned));
@@ -321,7 +312,7 @@ TEST_P(SizeTest, CopiesOnlyWhenBothBuffersTakeTheName)
     AddSubfolders({szPicked});
     ui::Script({ui::Select(0), ui::Ok()});
     const ULONG cch = static_cast<ULONG>(szPicked.size());
-    EXPECT_EQ(Hr(c.hr), Hr(Configure(cch + c.dSize1, cch + c.dSize2)));
+    EXPECT_EQ(HrName(c.hr), HrName(Configure(cch + c.dSize1, cch + c.dSize2)));
     if (SUCCEEDED(c.hr)) {
         EXPECT_TRUE(name1.Holds(szPicked));
         EXPECT_TRUE(name2.Holds(szPicked));
@@ -349,7 +340,7 @@ TEST_F(ConfigureTest, OffersOnlyNamesThatFitTheFolderName)
     root.AddFolder(sz259);
     root.AddFolder("c");
     ui::Script({ui::Select(0), ui::Ok()});
-    EXPECT_EQ(Hr(S_OK), Hr(Configure(259, 259)));
+    EXPECT_EQ(HrName(S_OK), HrName(Configure(259, 259)));
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_EQ((std::vector<std::string>{sz259, "c"}), ui::Dialogs()[0].entries);
     EXPECT_TRUE(name1.Holds(sz259));
@@ -372,7 +363,7 @@ TEST_P(FailureTest, ReturnsTheCodeAndKeepsWhatTheTableSays)
     AddSubfolders({"Work"});
     c.pfnFail(host);
     ui::Script({ui::Select(0), ui::Ok()});
-    EXPECT_EQ(Hr(c.hr), Hr(Configure()));
+    EXPECT_EQ(HrName(c.hr), HrName(Configure()));
     EXPECT_TRUE(ui::Dialogs().empty());
     EXPECT_TRUE(name1.Untouched());
     EXPECT_TRUE(name2.Untouched());
@@ -396,9 +387,9 @@ TEST_F(ConfigureTest, ADialogThatCouldNotBeCreatedLeavesNoOwnerBehind)
 {
     AddSubfolders({"Work"});
     standin::FailOn("DialogBoxParamA", 1, E_FAIL);
-    EXPECT_EQ(Hr(static_cast<HRESULT>(0xFFFFFFFF)), Hr(Configure()));
+    EXPECT_EQ(HrName(static_cast<HRESULT>(0xFFFFFFFF)), HrName(Configure()));
     ui::Script({ui::Select(0), ui::Ok()});
-    EXPECT_EQ(Hr(S_OK), Hr(Configure()));
+    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
     EXPECT_TRUE(name1.Holds("Work"));
 }
 
@@ -425,8 +416,8 @@ TEST_P(NestedConfigureTest, IsBusyAndLeavesTheOpenDialogAlone)
                     cGetSessionInner = host.cGetSession - cBefore;
                 }),
         ui::Select(1), ui::Ok()});
-    EXPECT_EQ(Hr(S_OK), Hr(Configure()));
-    EXPECT_EQ(Hr(MAPI_E_BUSY), Hr(hrInner));
+    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
+    EXPECT_EQ(HrName(MAPI_E_BUSY), HrName(hrInner));
     EXPECT_EQ(0, cGetSessionInner);
     EXPECT_TRUE(inner1.Untouched());
     EXPECT_TRUE(inner2.Untouched());
@@ -450,9 +441,9 @@ TEST_F(ConfigureTest, SecondConfigureReplacesSessionStoreAndFolder)
 {
     AddSubfolders({"Work"});
     ui::Script({ui::Select(0), ui::Ok(), ui::Cancel()});
-    EXPECT_EQ(Hr(S_OK), Hr(Configure()));
+    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
     const size_t iSecond = standin::Calls().size();
-    EXPECT_EQ(Hr(S_FALSE), Hr(Configure()));
+    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
     std::vector<std::string> released;  // of what the object keeps; the call's own tables come and go
     for (const std::string& object : ReleasedSince(iSecond))
         if (std::count(kFolderSessionStore.begin(), kFolderSessionStore.end(), object)) released.push_back(object);
@@ -467,7 +458,7 @@ TEST_F(ConfigureTest, LastReleaseGivesBackFolderSessionStoreInThatOrder)
 {
     AddSubfolders({"Work"});
     ui::Script({ui::Cancel()});
-    EXPECT_EQ(Hr(S_FALSE), Hr(Configure()));
+    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
     EXPECT_EQ(2u, lpAction->AddRef());
     const size_t iFrom = standin::Calls().size();
     EXPECT_EQ(1u, lpAction->Release());
@@ -495,7 +486,7 @@ TEST_P(DisplayTextTest, ReturnsTheParameterUnchanged)
     std::string parameter = c.parameter;
     NameBuffer text;
     const ULONG cch = static_cast<ULONG>(c.parameter.size() + c.dSize);
-    EXPECT_EQ(Hr(c.hr), Hr(lpAction->GetDisplayText(0x12345678, c.fNullParameter ? nullptr : &parameter[0],
+    EXPECT_EQ(HrName(c.hr), HrName(lpAction->GetDisplayText(0x12345678, c.fNullParameter ? nullptr : &parameter[0],
                              c.fNullText ? nullptr : text.sz, cch)));
     if (SUCCEEDED(c.hr))
         EXPECT_TRUE(text.Holds(c.parameter));

@@ -14,17 +14,9 @@
 #include "standin/host.h"
 #include "standin/ui.h"
 #include "standin/world.h"
-
-extern "C" ICustomAction* WINAPI ExchEntryPoint();
+#include "TestSupport.h"
 
 namespace {
-
-std::string HrName(HRESULT hr)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
-    return sz;
-}
 
 // The generator as its definition states it, written again here so that the module's
 // own is checked against an independent reading: seed, one step, bits 16 to 30.

@@ -8,15 +8,9 @@
 #include "standin/audit.h"
 #include "standin/host.h"
 #include "standin/world.h"
+#include "TestSupport.h"
 
 namespace {
-
-std::string Hr(HRESULT hr)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
-    return sz;
-}
 
 struct CallbackCase {
     const char* szName;
@@ -44,7 +38,7 @@ TEST_P(HostCallbackTest, GetSession)
     callback.hrGetSession = c.hrChosen;
     if (c.fFault) standin::FailOn("ICustomActionCallback::GetSession", 1, c.hr);
     LPMAPISESSION lpSession = reinterpret_cast<LPMAPISESSION>(0x1);  // must be overwritten
-    EXPECT_EQ(Hr(c.hr), Hr(callback.GetSession(&lpSession)));
+    EXPECT_EQ(HrName(c.hr), HrName(callback.GetSession(&lpSession)));
     EXPECT_EQ(SUCCEEDED(c.hr), lpSession != nullptr);
     if (SUCCEEDED(c.hr) && lpSession) lpSession->Release();
     EXPECT_EQ(0, callback.cReferenceCalls);
@@ -59,7 +53,7 @@ TEST_P(HostCallbackTest, GetWindow)
     callback.hwnd = reinterpret_cast<HWND>(0x2002);
     if (c.fFault) standin::FailOn("ICustomActionCallback::GetWindow", 1, c.hr);
     HWND hwnd = reinterpret_cast<HWND>(0x1);
-    EXPECT_EQ(Hr(c.hr), Hr(callback.GetWindow(&hwnd)));
+    EXPECT_EQ(HrName(c.hr), HrName(callback.GetWindow(&hwnd)));
     EXPECT_EQ(SUCCEEDED(c.hr) ? reinterpret_cast<HWND>(0x2002) : nullptr, hwnd);
 }
 

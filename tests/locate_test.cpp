@@ -9,15 +9,9 @@
 #include "select/LocateSignatureFolder.h"
 #include "standin/audit.h"
 #include "standin/world.h"
+#include "TestSupport.h"
 
 namespace {
-
-std::string HrName(HRESULT hr)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
-    return sz;
-}
 
 // The display name of an opened folder or store, read after the call log has been checked.
 std::string DisplayName(IMAPIProp* lpProp)

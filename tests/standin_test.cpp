@@ -9,15 +9,9 @@
 #include "mapi/MapiHolders.h"
 #include "standin/audit.h"
 #include "standin/world.h"
+#include "TestSupport.h"
 
 namespace {
-
-std::string HrName(HRESULT hr)
-{
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
-    return sz;
-}
 
 SPropValue StringValue(ULONG tag, const char* sz)
 {
@@ -267,8 +261,9 @@ TEST_F(StandinTest, MissingValuesComeBackAsErrors)
     ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
                                 nullptr, nullptr, 0, rows.Out())));
     EXPECT_EQ((std::vector<std::string>{"Named", "<error>"}), Names(rows.Get()));
-    EXPECT_EQ(CHANGE_PROP_TYPE(PR_DISPLAY_NAME_A, PT_ERROR), rows->aRow[1].lpProps[0].ulPropTag);
-    EXPECT_EQ(HrName(MAPI_E_NOT_FOUND), HrName(rows->aRow[1].lpProps[0].Value.err));
+    const SRow* aRow = rows->aRow;  // a row set runs past its declared one row
+    EXPECT_EQ(CHANGE_PROP_TYPE(PR_DISPLAY_NAME_A, PT_ERROR), aRow[1].lpProps[0].ulPropTag);
+    EXPECT_EQ(HrName(MAPI_E_NOT_FOUND), HrName(aRow[1].lpProps[0].Value.err));
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_ENTRYID, PT_ERROR), rows->aRow[0].lpProps[1].ulPropTag);
     EXPECT_EQ(HrName(MAPI_E_CORRUPT_DATA), HrName(rows->aRow[0].lpProps[1].Value.err));
 
