@@ -75,15 +75,16 @@ check "a dry run prints the new body and writes nothing" \
     '[ $rc -eq 0 ] && [ "$(tree_sum "$S")" = "$sum" ] && printf "%s" "$out" | grep -q "Sample & Partners Ltd."'
 check "a dry run leaves no temporary file" '[ -z "$(find "$S" -name ".*.tmp")" ]'
 
+# A message that cannot be written: as root the directory is made immutable, else read-only.
 S=$(fresh denied)
-chmod a-w "$S/Inbox"
-if [ "$(id -u)" != 0 ]; then
+if [ "$(id -u)" = 0 ]; then lock() { chattr "$1" "$2" 2>/dev/null; }; else lock() { [ "$1" = +i ] && chmod a-w "$2" || chmod u+w "$2"; }; fi
+if lock +i "$S/Inbox"; then
     sum=$(tree_sum "$S")
     "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"; rc=$?
+    lock -i "$S/Inbox"
     check "a message that cannot be written: error with the path, nothing changed" \
-        '[ $rc -eq 1 ] && grep -q "Plain note.txt" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
+        '[ $rc -eq 1 ] && grep -q "Plain note.txt: cannot be written" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
 fi
-chmod u+w "$S/Inbox"
 
 # Bad input: a clear error with the path, a non-zero exit, nothing written.
 S=$(fresh badinput)
