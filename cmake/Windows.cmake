@@ -39,8 +39,8 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wi
 
 # The shipped binary end to end: autosig.dll loaded at run time, the system's dialogs driven.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
-add_executable(autosig-e2e ${E2E_SOURCES})
-target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine)
+add_executable(autosig-e2e ${E2E_SOURCES} ${PROJECT_SOURCE_DIR}/platform/src/host.cpp)
+target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/platform/src)
 target_link_options(autosig-e2e PRIVATE -static -static-libgcc -static-libstdc++)
 target_link_libraries(autosig-e2e PRIVATE standin_mapi32 user32 kernel32 uuid)
 add_dependencies(autosig-e2e autosig)

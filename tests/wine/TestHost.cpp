@@ -22,47 +22,6 @@ ICustomAction* NewAction()
     return pfn ? pfn() : nullptr;
 }
 
-STDMETHODIMP TestCallback::QueryInterface(REFIID, void** ppvObject)
-{
-    ++cOtherCalls;
-    if (ppvObject) *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) TestCallback::AddRef()
-{
-    ++cOtherCalls;
-    return 1;
-}
-
-STDMETHODIMP_(ULONG) TestCallback::Release()
-{
-    ++cOtherCalls;
-    return 1;
-}
-
-STDMETHODIMP TestCallback::Reserved()
-{
-    ++cOtherCalls;
-    return E_NOTIMPL;
-}
-
-STDMETHODIMP TestCallback::GetWindow(HWND* phwnd)
-{
-    ++cGetWindow;
-    if (FAILED(hrGetWindow)) return hrGetWindow;
-    *phwnd = HostWindow();
-    return S_OK;
-}
-
-STDMETHODIMP TestCallback::GetSession(LPMAPISESSION* lppSession)
-{
-    ++cGetSession;
-    if (FAILED(hrGetSession)) return hrGetSession;
-    *lppSession = world.OpenSession();
-    return *lppSession ? S_OK : E_FAIL;
-}
-
 std::string BodyText(const std::optional<std::string>& body) { return body ? *body : "(none)"; }
 
 std::string FlagText(const std::optional<bool>& flag) { return flag ? (*flag ? "true" : "false") : "(unset)"; }

@@ -7,6 +7,7 @@
 
 #include "WindowDriver.h"
 #include "entry/CustomAction.h"
+#include "standin/host.h"
 #include "standin/world.h"
 
 namespace e2e {
@@ -16,27 +17,11 @@ HMODULE ActionModule();
 // A new action object from the module's ExchEntryPoint, with one reference; null on failure.
 ICustomAction* NewAction();
 
-// The callback the host lends to Configure and Execute. The action must only call GetWindow
-// and GetSession; anything else is counted.
-class TestCallback final : public ICustomActionCallback {
-public:
-    explicit TestCallback(standin::World& world) : world(world) {}
-
-    HRESULT hrGetSession = S_OK;
-    HRESULT hrGetWindow = S_OK;
-    int cGetSession = 0;
-    int cGetWindow = 0;
-    int cOtherCalls = 0;
-
-    STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
-    STDMETHODIMP_(ULONG) AddRef() override;
-    STDMETHODIMP_(ULONG) Release() override;
-    STDMETHODIMP Reserved() override;
-    STDMETHODIMP GetWindow(HWND* phwnd) override;
-    STDMETHODIMP GetSession(LPMAPISESSION* lppSession) override;
-
-private:
-    standin::World& world;
+// The callback the host lends to Configure and Execute: the stand-in's, over world, with the host
+// window as the dialog's owner. The action must only call GetWindow and GetSession; anything else
+// is counted in cReferenceCalls.
+struct TestCallback : standin::HostCallback {
+    explicit TestCallback(standin::World& world) : standin::HostCallback(&world) { hwnd = HostWindow(); }
 };
 
 // The bytes of an optional body, or "(none)".

@@ -46,7 +46,7 @@ void RunConfigure(standin::World& world, std::vector<Action> script, ULONG cch1,
     out.name2 = sz2;
     out.cGetSession = callback.cGetSession;
     out.cGetWindow = callback.cGetWindow;
-    out.cOtherCalls = callback.cOtherCalls;
+    out.cOtherCalls = callback.cReferenceCalls;
     CHECK_EQ(pAction->Release(), 0UL);
     out.audit = AuditFindings();
 }

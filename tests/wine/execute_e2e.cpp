@@ -83,7 +83,7 @@ E2E_CASE(ExecuteAppendsTheSignatureOrSaysWhyNot)
         CHECK_EQ(texts, row.boxes);
         CHECK_EQ(callback.cGetSession, 1);
         CHECK_EQ(callback.cGetWindow, 0);
-        CHECK_EQ(callback.cOtherCalls, 0);
+        CHECK_EQ(callback.cReferenceCalls, 0);
         CHECK_EQ(AuditFindings(), std::string());
     }
 }

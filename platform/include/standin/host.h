@@ -7,7 +7,7 @@ namespace standin {
 
 class World;
 
-class HostCallback final : public ICustomActionCallback {
+class HostCallback : public ICustomActionCallback {
 public:
     explicit HostCallback(World* pWorld) : world(pWorld) {}
 
