@@ -1,4 +1,5 @@
-# The real module: a 32-bit DLL against the toolchain's SDK headers and its MAPI32 import library.
+# The real module: a 32-bit DLL against the toolchain's SDK headers, importing from MAPI32 by the
+# platform's names.
 
 # Every program and DLL of this build lands in one folder, so that a program finds autosig.dll and
 # the stand-in MAPI32.DLL beside it, as in the mail client's own folder.
@@ -15,12 +16,22 @@ target_compile_options(autosig PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-
 # Only system DLLs beside it: the C++ runtime goes in statically.
 target_link_options(autosig PRIVATE -static -static-libgcc -static-libstdc++ -s
     -Wl,--dynamicbase -Wl,--nxcompat -Wl,--gc-sections -Wl,--enable-stdcall-fixup)
-target_link_libraries(autosig PRIVATE mapi32 user32 kernel32)
+# MAPI32 by the names the platform's MAPI32 exports (src/mapi/mapi32-imports.def), not the
+# toolchain's import library, which asks for names the platform does not have.
+find_program(AUTOSIG_DLLTOOL NAMES ${TOOLCHAIN_PREFIX}-dlltool i686-w64-mingw32-dlltool REQUIRED)
+set(AUTOSIG_MAPI32_IMPORTS ${CMAKE_BINARY_DIR}/libmapi32_platform.a)
+add_custom_command(OUTPUT ${AUTOSIG_MAPI32_IMPORTS}
+    COMMAND ${AUTOSIG_DLLTOOL} -d ${PROJECT_SOURCE_DIR}/src/mapi/mapi32-imports.def -l ${AUTOSIG_MAPI32_IMPORTS}
+    DEPENDS ${PROJECT_SOURCE_DIR}/src/mapi/mapi32-imports.def
+    COMMENT "Making the MAPI32 import library from the platform's export names")
+add_custom_target(autosig_mapi32_imports DEPENDS ${AUTOSIG_MAPI32_IMPORTS})
+add_dependencies(autosig autosig_mapi32_imports)
+target_link_libraries(autosig PRIVATE ${AUTOSIG_MAPI32_IMPORTS} user32 kernel32)
 
 add_test(NAME dll_shape COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-dll.sh $<TARGET_FILE:autosig>)
 
 # The stand-in's message stores as MAPI32.DLL, for programs that load the real module: its MAPI
-# functions under the import library's names (platform/mapi32/mapi32.def), its fixture API (World,
+# functions under the platform's MAPI32 names (platform/mapi32/mapi32.def), its fixture API (World,
 # the audit) exported to the test programs. The user interface, heap and clock are the system's.
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
 list(FILTER STANDIN_SOURCES EXCLUDE REGEX "/(ui|host)\\.cpp$")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the shape of the built module, the way the mail client's process will meet it: a 32-bit
-# PE DLL with one undecorated export, imports from system DLLs only, ASLR and DEP on, stripped
-# and small. Prints each check; fails with the reasons for every one that does not hold.
+# PE DLL with one undecorated export, imports from system DLLs only and by names those DLLs
+# export, ASLR and DEP on, stripped and small. Prints each check; fails with the reasons for every one that does not hold.
 #
 #   bash scripts/check-dll.sh build/mingw/autosig.dll
 set -euo pipefail
@@ -57,6 +57,35 @@ for import in $imports; do
 done
 what="imports only from ${allowed_imports[*]} (it imports: ${imports:-nothing})"
 ((${#foreign[@]} == 0)) && pass "$what" || fail "$what" "${foreign[*]}"
+
+# Import names: every function it imports must be exported under that very name by the
+# platform's own DLL, or the loader refuses the module. Checked against Wine's 32-bit system DLLs,
+# which export the platform's names (the toolchain's import libraries are not always right:
+# MAPI32's asks for plain names where the platform exports only decorated ones).
+platform_dir=${PLATFORM_DLL_DIR:-/usr/lib/i386-linux-gnu/wine/i386-windows}
+what="every imported function is exported by that name by the platform's DLL ($platform_dir)"
+if [[ ! -d $platform_dir ]]; then
+    fail "$what" "no such folder (install wine32, or set PLATFORM_DLL_DIR)"
+else
+    missing=()
+    while read -r lib name; do
+        [[ -n $lib ]] || continue
+        platform_dll="$platform_dir/${lib,,}"
+        if [[ ! -f $platform_dll ]]; then
+            missing+=("$lib (no $platform_dll)")
+            continue
+        fi
+        exports_of=${platform_dll//[^a-zA-Z0-9]/_}
+        if [[ -z ${!exports_of+x} ]]; then
+            printf -v "$exports_of" '%s' "$("$objdump" -p "$platform_dll" |
+                awk '/^\[Ordinal\/Name Pointer\] Table/ {on = 1; next} on && NF == 0 {exit} on {print $NF}')"
+        fi
+        grep -qxF -- "$name" <<<"${!exports_of}" || missing+=("$lib!$name")
+    done < <(awk '/DLL Name:/ {lib = $3; next}
+                  lib && /^\t[0-9a-f]+\t/ {print lib, $NF}
+                  /^$/ {lib = ""}' <<<"$headers")
+    ((${#missing[@]} == 0)) && pass "$what" || fail "$what" "${missing[*]}"
+fi
 
 # Loader flags: ASLR (DYNAMIC_BASE, 0x40) and DEP (NX_COMPAT, 0x100).
 characteristics=$(awk '$1 == "DllCharacteristics" {print $2}' <<<"$headers")
