@@ -5,6 +5,7 @@
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <random>
 #include <system_error>
 
 #include "ActionLoader.h"
@@ -45,6 +46,39 @@ standin::Folder* FirstMatch(standin::Folder& parent, const std::string& name)
         if (child->hasName && SameName(child->name, name)) return child.get();
     }
     return nullptr;
+}
+
+// Whether folder is root or lies below it.
+bool IsWithin(const standin::Folder* folder, const standin::Folder* root)
+{
+    if (!root) return false;
+    if (folder == root) return true;
+    for (const auto& child : root->folders) {
+        if (IsWithin(folder, child.get())) return true;
+    }
+    return false;
+}
+
+// A new folder of the demo's own below the system's temporary folder.
+bool MakeTempDirectory(fs::path& dir, std::string& error)
+{
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) {
+        error = "no temporary folder: " + ec.message();
+        return false;
+    }
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        dir = base / ("autosig-demo-" + std::to_string(random() % 1000000000u));
+        if (fs::create_directory(dir, ec)) return true;  // false when it exists: try another name
+        if (ec) {
+            error = dir.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    error = base.string() + ": no free name for the demo's folder";
+    return false;
 }
 
 void PrintBoxes()
@@ -104,9 +138,7 @@ const DiskMessage* ChosenSignature(DiskStore& store, const std::string& folder)
     for (const standin::Call& call : standin::Calls()) {
         if (call.op != "IMAPISession::OpenEntry") continue;
         for (const DiskMessage& m : store.messages) {
-            const bool fInSet = std::any_of(pSet->messages.begin(), pSet->messages.end(),
-                [&](const auto& p) { return p.get() == m.message; });
-            if (fInSet && call.detail.rfind("message:" + m.message->name + " ", 0) == 0) return &m;
+            if (m.folder == pSet && call.detail == "message:" + m.message->name + " iid=IID_IMessage") return &m;
         }
         return nullptr;
     }
@@ -284,9 +316,10 @@ int Check(const std::string& storePath)
                 findings.push_back(path + ": " + std::to_string(set->messages.size()) +
                     " signatures; only the first " + std::to_string(cSignaturesReachable) + " are ever chosen");
             for (const DiskMessage& m : store.messages) {
-                if (m.stem.parent_path() == store.FolderOf(set.get())->path && !m.hadBody)
-                    findings.push_back(m.stem.string() + ".html: a signature without a plain-text body (" +
-                        m.stem.filename().string() + ".txt); firing on it fails with MAPI_E_NOT_FOUND");
+                if (m.folder == set.get() && !m.hadBody)
+                    findings.push_back(m.stem.string() + (m.hadHtml ? ".html" : ".msg") +
+                        ": a signature without a plain-text body (" + m.stem.filename().string() +
+                        ".txt); firing on it fails with MAPI_E_NOT_FOUND");
             }
         }
     }
@@ -302,9 +335,12 @@ int Demo(const DemoOptions& options)
         std::cerr << "autosig-host demo: " << source.string() << ": no sample store there\n";
         return 1;
     }
-    fs::path copy = fs::temp_directory_path(ec) / ("autosig-demo-" + std::to_string(static_cast<unsigned>(
-        std::hash<std::string>()(fs::absolute(source, ec).string() + std::to_string(std::time(nullptr))))));
-    fs::create_directories(copy, ec);
+    fs::path copy;
+    std::string error;
+    if (!MakeTempDirectory(copy, error)) {
+        std::cerr << "autosig-host demo: " << error << "\n";
+        return 1;
+    }
     fs::copy(source, copy / "store", fs::copy_options::recursive, ec);
     if (ec) {
         std::cerr << "autosig-host demo: cannot copy " << source.string() << " to " << copy.string() << ": "
@@ -315,7 +351,6 @@ int Demo(const DemoOptions& options)
     std::cout << "Sample store copied to " << storePath.string() << "\n\n";
 
     DiskStore store;
-    std::string error;
     if (!store.Load(storePath, error)) {
         std::cerr << "autosig-host demo: " << error << "\n";
         return 1;
@@ -328,10 +363,9 @@ int Demo(const DemoOptions& options)
     std::cout << "configure: the first signature set in the dialog is \"" << chosen.name << "\"\n\n";
 
     standin::Folder* pRoot = FirstMatch(store.world.stores[0]->root, "Signature");
-    const DiskFolder* pRootDisk = store.FolderOf(pRoot);
     int exitCode = 0;
     for (const DiskMessage& m : store.messages) {
-        if (pRootDisk && m.stem.string().rfind(pRootDisk->path.string(), 0) == 0) continue;  // a signature
+        if (IsWithin(m.folder, pRoot)) continue;  // a signature
         std::cout << "=== fire on " << Relative(store, m.stem) << " ===\n";
         PrintBodies(store, m, "before");
         Fired fired{};

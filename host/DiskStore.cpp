@@ -9,7 +9,9 @@
 #include <system_error>
 #include <tuple>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -57,27 +59,44 @@ bool ReadFileBytes(const fs::path& path, std::string& bytes, std::string& error)
     return true;
 }
 
-bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::string& error)
+namespace {
+
+// A new, empty file of its own in dir, named so that it never collides with another writer or with
+// what a crash left behind, and short, so that it fits wherever the message's own name fits.
+bool CreateTempFile(const fs::path& dir, fs::path& temp, std::string& error)
 {
-    static unsigned serial = 0;
-    const fs::path temp = path.parent_path() /
-        ("." + path.filename().string() + ".autosig-" + std::to_string(++serial) + ".tmp");
 #ifdef _WIN32
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            error = path.string() + ": cannot be written (temporary file " + temp.string() + ")";
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return false;
-        }
+    char szTemp[MAX_PATH];
+    if (GetTempFileNameA(dir.string().c_str(), "as", 0, szTemp) == 0) {
+        error = dir.string() + ": no temporary file can be made there (error " + std::to_string(GetLastError()) + ")";
+        return false;
     }
+    temp = szTemp;
 #else
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    std::string name = (dir / ".autosig-XXXXXX").string();
+    const int fd = ::mkstemp(&name[0]);
     if (fd < 0) {
-        error = path.string() + ": cannot be written: " + std::strerror(errno);
+        error = dir.string() + ": no temporary file can be made there: " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    temp = name;
+#endif
+    return true;
+}
+
+bool WriteAll(const fs::path& temp, const std::string& bytes, std::string& reason)
+{
+#ifdef _WIN32
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) reason = "write failed";
+    return static_cast<bool>(out);
+#else
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
         return false;
     }
     size_t done = 0;
@@ -87,20 +106,36 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    const bool fOk = done == bytes.size() && ::fsync(fd) == 0;
-    const int savedErrno = errno;
+    bool fOk = done == bytes.size();
+    if (!fOk) reason = errno ? std::strerror(errno) : "short write";
+    if (fOk && ::fsync(fd) != 0) {
+        fOk = false;
+        reason = std::strerror(errno);
+    }
     ::close(fd);
-    if (!fOk) {
-        ::unlink(temp.c_str());
-        error = path.string() + ": cannot be written: " + std::strerror(savedErrno);
+    return fOk;
+#endif
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::string& error)
+{
+    fs::path temp;
+    if (!CreateTempFile(path.parent_path(), temp, error)) {
+        error = path.string() + ": cannot be written: " + error;
         return false;
     }
-    // Keep the permissions the message file had.
-    std::error_code ecPerm;
-    const fs::perms perms = fs::status(path, ecPerm).permissions();
-    if (!ecPerm) fs::permissions(temp, perms, ecPerm);
-#endif
+    std::string reason;
     std::error_code ec;
+    if (!WriteAll(temp, bytes, reason)) {
+        fs::remove(temp, ec);
+        error = path.string() + ": cannot be written: " + reason;
+        return false;
+    }
+    // The new file keeps the permissions the message file had.
+    const fs::perms perms = fs::status(path, ec).permissions();
+    if (!ec) fs::permissions(temp, perms, ec);
     fs::rename(temp, path, ec);
     if (ec) {
         std::error_code ignored;
@@ -109,6 +144,14 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         return false;
     }
     return true;
+}
+
+// A file whose owner may not write it stands for a message the user may not modify.
+bool IsReadOnly(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::perms perms = fs::status(path, ec).permissions();
+    return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
 }
 
 bool DiskStore::Load(const fs::path& storeRoot, std::string& error)
@@ -173,7 +216,10 @@ bool DiskStore::LoadFolder(const fs::path& dir, standin::Folder& folder, std::st
         standin::Message& message = folder.AddMessage(stem);
         if (dm.hadBody) message.body = dm.body;
         if (dm.hadHtml) message.html = dm.html;
+        message.readOnly = (dm.hadBody && IsReadOnly(files.txt)) || (dm.hadHtml && IsReadOnly(files.html)) ||
+            (!dm.hadBody && !dm.hadHtml && IsReadOnly(dm.stem.string() + ".msg"));
         dm.message = &message;
+        dm.folder = &folder;
         messages.push_back(std::move(dm));
     }
     for (const fs::path& sub : dirs) {

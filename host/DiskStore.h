@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 struct DiskMessage {
     standin::Message* message;
+    standin::Folder* folder;  // the folder that holds it
     fs::path stem;       // the message's path without extension
     bool hadBody;        // a .txt file existed when loaded
     bool hadHtml;        // a .html file existed when loaded

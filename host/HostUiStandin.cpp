@@ -41,6 +41,8 @@ void AskOnTerminal(HWND hDlg)
             standin::ui::Script({standin::ui::Cancel()});
             return;
         }
+        const size_t first = line.find_first_not_of(" \t\r");
+        line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
         char* end = nullptr;
         const long n = std::strtol(line.c_str(), &end, 10);
         if (end && *end == '\0' && n >= 1 && n <= cEntries) {

@@ -111,7 +111,7 @@ int main(int argc, char** argv)
                 return UsageError("configure: one STORE only");
             }
         }
-        if (options.store.empty()) return UsageError("configure: STORE missing");
+        if (options.store.empty()) return UsageError("configure: STORE missing (or empty)");
         return host::Configure(options);
     }
 
@@ -123,6 +123,7 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < args.size(); ++i) {
             if (args[i] == "--folder") {
                 if (++i == args.size()) return UsageError("--folder needs a name");
+                if (fFolder) return UsageError("fire: one --folder only");
                 options.folder = args[i];
                 fFolder = true;
             } else if (args[i] == "--dry-run") {
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
         }
         if (!fFolder) return UsageError("fire: --folder NAME missing");
         if (positional.size() != 2) return UsageError("fire: needs STORE and MESSAGE");
+        if (positional[0].empty() || positional[1].empty()) return UsageError("fire: STORE and MESSAGE may not be empty");
         options.store = positional[0];
         options.message = positional[1];
         return host::Fire(options);
@@ -147,7 +149,8 @@ int main(int argc, char** argv)
 
     if (command == "check") {
         if (WantsHelp(args)) return std::cout << szCheckHelp, 0;
-        if (args.size() != 1 || args[0].rfind("--", 0) == 0) return UsageError("check: needs exactly one STORE");
+        if (args.size() != 1 || args[0].empty() || args[0].rfind("--", 0) == 0)
+            return UsageError("check: needs exactly one STORE");
         return host::Check(args[0]);
     }
 

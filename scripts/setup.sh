@@ -11,7 +11,7 @@ set -euo pipefail
 BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev mingw-w64 clang
     libclang-rt-14-dev valgrind python3)
 # The optional second group: Wine for the 32-bit DLL, a virtual display and screen captures.
-WINE_PACKAGES=(wine wine32 xvfb imagemagick x11-utils)
+WINE_PACKAGES=(wine wine32 fonts-wine xvfb imagemagick x11-utils)
 WINE_ARCHITECTURE=i386
 
 APT_UPDATED=0

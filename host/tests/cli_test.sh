@@ -5,7 +5,7 @@ set -u
 HOST=$1
 EXAMPLES=$2
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+trap 'chattr -R -i "$WORK" 2>/dev/null; chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 passed=0
 failed=0
 
@@ -86,6 +86,42 @@ if lock +i "$S/Inbox"; then
         '[ $rc -eq 1 ] && grep -q "Plain note.txt: cannot be written" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
 fi
 
+# Writing back: leftovers of a crash do not block a message; a name as long as the file system
+# allows still gets its new body.
+S=$(fresh leftovers)
+: > "$S/Inbox/.autosig-AAAAAA"
+: > "$S/Inbox/.Plain note.txt.autosig-1.tmp"
+"$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>&1; rc=$?
+check "temporary files left by a crash do not block the message" '[ $rc -eq 0 ] && grep -q "Alex Sample" "$S/Inbox/Plain note.txt"'
+check "a write leaves no temporary file of its own" '[ "$(find "$S/Inbox" -name ".autosig-*" | wc -l)" -eq 1 ]'
+long=$(printf 'm%.0s' $(seq 1 251))
+printf 'Hi\r\n' > "$S/Inbox/$long.txt"
+"$HOST" fire "$S" --folder Business "$S/Inbox/$long.txt" --at 2 >/dev/null 2>&1; rc=$?
+check "a message whose file name is 255 bytes long is written" '[ $rc -eq 0 ] && grep -q "Alex Sample" "$S/Inbox/$long.txt"'
+
+# A file its owner may not write is a message the user may not modify: the action refuses it.
+S=$(fresh readonly)
+chmod a-w "$S/Inbox/Plain note.txt"
+sum=$(tree_sum "$S")
+"$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >"$WORK/out" 2>"$WORK/err"; rc=$?
+check "a read-only target: E_ACCESSDENIED, its two boxes, nothing written" \
+    '[ $rc -eq 1 ] && grep -q "result: E_ACCESSDENIED" "$WORK/out" && [ "$(cat "$WORK/err")" = "$(printf "Error: Failed to open write Object\nError: Failed to open Prop Object")" ] && [ "$(tree_sum "$S")" = "$sum" ]'
+chmod u+w "$S/Inbox/Plain note.txt"
+chmod a-w "$S/Signature/Personal/Cheers.txt" "$S/Signature/Personal/Soon.txt"
+"$HOST" fire "$S" --folder Personal "$S/Inbox/Plain note.txt" --at 2 >"$WORK/out" 2>"$WORK/err"; rc=$?
+check "a read-only signature: refused with its two boxes" \
+    '[ $rc -eq 1 ] && [ "$(cat "$WORK/err")" = "$(printf "Error: Failed to open write Object 1\nError: Failed to open Prop Object 1")" ] && [ "$(tree_sum "$S")" = "$sum" ]'
+chmod u+w "$S/Signature/Personal/Cheers.txt" "$S/Signature/Personal/Soon.txt"
+
+# The signature named is the one appended, also when one name begins another. At 1 second the
+# draw picks position 2 of 2.
+S=$(fresh names)
+mkdir -p "$S/Signature/Twins"
+printf 'first' > "$S/Signature/Twins/A.txt"
+printf 'second' > "$S/Signature/Twins/A B.txt"
+"$HOST" fire "$S" --folder Twins "$S/Inbox/Plain note.txt" --at 1 >"$WORK/out" 2>&1
+check "the signature named is the one appended" 'grep -q "signature: names/Signature/Twins/A B$" "$WORK/out" && grep -q "second$" "$S/Inbox/Plain note.txt"'
+
 # Bad input: a clear error with the path, a non-zero exit, nothing written.
 S=$(fresh badinput)
 sum=$(tree_sum "$S")
@@ -110,6 +146,10 @@ if [ "$(id -u)" != 0 ]; then
 fi
 "$HOST" fire "$S" --folder >/dev/null 2>&1; rc=$?
 check "a usage error exits 2" '[ $rc -eq 2 ]'
+"$HOST" fire "$S" --folder Fun --folder Business "$S/Inbox/Plain note.txt" >/dev/null 2>&1; rc=$?
+check "two --folder options are a usage error" '[ $rc -eq 2 ]'
+"$HOST" fire "" --folder Fun "$S/Inbox/Plain note.txt" >/dev/null 2>&1; rc=$?
+check "an empty STORE is a usage error" '[ $rc -eq 2 ]'
 "$HOST" bogus >/dev/null 2>"$WORK/err"; rc=$?
 check "an unknown command exits 2 with a one-line reason" '[ $rc -eq 2 ] && [ "$(wc -l <"$WORK/err")" -eq 1 ]'
 for c in configure fire check demo; do
@@ -124,6 +164,7 @@ F="$WORK/fixture"
 mkdir -p "$F/Signature/Sales" "$F/Signature/sales" "$F/Signature/Empty" "$F/signature" "$F/Signature/HtmlOnly"
 printf 'x' > "$F/Signature/Sales/a.txt"
 printf '<p>x</p>' > "$F/Signature/HtmlOnly/b.html"
+: > "$F/Signature/HtmlOnly/c.msg"
 longset=$(printf 'L%.0s' $(seq 1 200))
 mkdir -p "$F/Signature/$longset"
 "$HOST" check "$F" >"$WORK/out" 2>&1; rc=$?
@@ -131,7 +172,7 @@ check "check: exit 1 when there is something to say" '[ $rc -eq 1 ]'
 check "check: two Signature folders differing in case" 'grep -q "/signature: a second \"Signature\" folder" "$WORK/out"'
 check "check: two sets differing in case, and which one is used" 'grep -q "Signature/sales: a signature set whose name differs from .*Signature/Sales only in letter case" "$WORK/out"'
 check "check: an empty set" 'grep -q "Signature/Empty: an empty set" "$WORK/out"'
-check "check: a signature without a plain-text body" 'grep -q "HtmlOnly/b.html: a signature without a plain-text body" "$WORK/out"'
+check "check: a signature without a plain-text body" 'grep -q "HtmlOnly/b.html: a signature without a plain-text body" "$WORK/out" && grep -q "HtmlOnly/c.msg: a signature without a plain-text body" "$WORK/out"'
 B="$WORK/big"; mkdir -p "$B/Signature/Many"
 (cd "$B/Signature/Many" && seq -f 's%05g.txt' 1 32769 | xargs touch)
 "$HOST" check "$B" >"$WORK/out" 2>&1
@@ -154,6 +195,11 @@ copy=$(sed -n 's/^The changed copy is in //p' "$WORK/out")
 check "demo fires on every sample message and says where the copy is" '[ $rc -eq 0 ] && [ -d "$copy" ] && grep -c "=== fire on" "$WORK/out" | grep -q 4'
 check "demo leaves the shipped samples unchanged" '[ "$(tree_sum "$EXAMPLES/store")" = "$sum" ]'
 [ -n "$copy" ] && rm -rf "$(dirname "$copy")"
+"$HOST" demo --examples "$EXAMPLES" --at 2 >"$WORK/out1" 2>&1; rc1=$?
+"$HOST" demo --examples "$EXAMPLES" --at 2 >"$WORK/out2" 2>&1; rc2=$?
+c1=$(sed -n 's/^The changed copy is in //p' "$WORK/out1"); c2=$(sed -n 's/^The changed copy is in //p' "$WORK/out2")
+check "two demos in a row each get a copy of their own" '[ $rc1 -eq 0 ] && [ $rc2 -eq 0 ] && [ -n "$c1" ] && [ "$c1" != "$c2" ]'
+for c in "$c1" "$c2"; do [ -n "$c" ] && rm -rf "$(dirname "$c")"; done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
