@@ -1,6 +1,7 @@
 // What the tests share: the module's two entry points and result codes shown as text.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,4 +17,19 @@ inline std::string HrName(HRESULT hr)
     char sz[16];
     std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
     return sz;
+}
+
+// The draw as its definition states it, written again here so that the module's generator is
+// checked against an independent reading: the seed, one step, bits 16 to 30, then the position.
+inline uint32_t ExpectedPosition(uint32_t seed, uint32_t count)
+{
+    const uint32_t state = seed * 214013u + 2531011u;
+    return ((state >> 16) & 0x7FFF) % count + 1;
+}
+
+// A clock, in seconds since 1970, at which a folder of count messages yields position n.
+inline uint32_t ClockFor(uint32_t count, uint32_t n)
+{
+    for (uint32_t seed = 1700000000u;; ++seed)
+        if (ExpectedPosition(seed, count) == n) return seed;
 }

@@ -18,21 +18,6 @@
 
 namespace {
 
-// The generator as its definition states it, written again here so that the module's
-// own is checked against an independent reading: seed, one step, bits 16 to 30.
-uint32_t ExpectedPosition(uint32_t seed, uint32_t count)
-{
-    const uint32_t state = seed * 214013u + 2531011u;
-    return ((state >> 16) & 0x7FFF) % count + 1;
-}
-
-// A clock, in seconds since 1970, at which a folder of count messages yields position n.
-uint32_t ClockFor(uint32_t count, uint32_t n)
-{
-    for (uint32_t seed = 1700000000u;; ++seed)
-        if (ExpectedPosition(seed, count) == n) return seed;
-}
-
 size_t IndexOf(const std::string& op, size_t after = 0)
 {
     for (const standin::Call& call : standin::Calls())

@@ -53,19 +53,6 @@ std::string Repeat(const std::string& s, size_t n)
     return r;
 }
 
-// The generator as the action must run it: seeded with the clock, one step, bits 16 to 30.
-uint32_t PositionAt(uint32_t seed, uint32_t count)
-{
-    const uint32_t state = seed * 214013u + 2531011u;
-    return ((state >> 16) & 0x7FFF) % count + 1;
-}
-
-uint32_t ClockFor(uint32_t count, uint32_t position)
-{
-    for (uint32_t seed = 1700000000u;; ++seed)
-        if (PositionAt(seed, count) == position) return seed;
-}
-
 enum class Operation { Configure, Execute };
 
 struct Scenario {
