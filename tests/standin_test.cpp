@@ -335,7 +335,7 @@ TEST_F(StandinTest, OnlySaveChangesWritesTheStore)
 }
 
 // What a message refuses: modification of a read-only message, writes without MAPI_MODIFY, a
-// body it does not have.
+// body it does not have, a write to a body opened for reading.
 struct AccessCase {
     const char* szName;
     bool fReadOnly;
@@ -344,6 +344,7 @@ struct AccessCase {
     ULONG tag;
     ULONG ulOptions;
     HRESULT hrProperty;
+    HRESULT hrWrite;  // a one-byte Write to the body stream, when it opened
 };
 
 struct AccessTest : StandinTest, testing::WithParamInterface<AccessCase> {};
@@ -363,6 +364,9 @@ TEST_P(AccessTest, RefusesWhatItMust)
     ComRef<IStream> lpStream;
     EXPECT_EQ(HrName(c.hrProperty), HrName(OpenBody(lpMessage.Get(), c.tag, c.ulOptions, lpStream)));
     EXPECT_EQ(FAILED(c.hrProperty), lpStream.Get() == nullptr);
+    if (lpStream) {
+        EXPECT_EQ(HrName(c.hrWrite), HrName(lpStream->Write("x", 1, nullptr)));
+    }
     if (!(c.ulOpenFlags & MAPI_MODIFY)) {
         EXPECT_EQ(HrName(E_ACCESSDENIED), HrName(lpMessage->SaveChanges(KEEP_OPEN_READWRITE)));
         EXPECT_EQ(0, message.saves);
@@ -370,22 +374,13 @@ TEST_P(AccessTest, RefusesWhatItMust)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AccessTest,
-    testing::Values(AccessCase{"ReadOnlyModify", true, MAPI_MODIFY, E_ACCESSDENIED, 0, 0, S_OK},
-        AccessCase{"ReadOnlyRead", true, 0, S_OK, PR_BODY_A, STGM_READ, S_OK},
-        AccessCase{"NoModifyWrite", false, 0, S_OK, PR_BODY_A, STGM_WRITE, E_ACCESSDENIED},
-        AccessCase{"MissingHtml", false, MAPI_MODIFY, S_OK, PR_BODY_HTML_A, STGM_WRITE, MAPI_E_NOT_FOUND},
-        AccessCase{"ModifyWrite", false, MAPI_MODIFY, S_OK, PR_BODY_A, STGM_WRITE, S_OK}),
+    testing::Values(AccessCase{"ReadOnlyModify", true, MAPI_MODIFY, E_ACCESSDENIED, 0, 0, S_OK, S_OK},
+        AccessCase{"ReadOnlyRead", true, 0, S_OK, PR_BODY_A, STGM_READ, S_OK, STG_E_ACCESSDENIED},
+        AccessCase{"NoModifyWrite", false, 0, S_OK, PR_BODY_A, STGM_WRITE, E_ACCESSDENIED, S_OK},
+        AccessCase{"MissingHtml", false, MAPI_MODIFY, S_OK, PR_BODY_HTML_A, STGM_WRITE, MAPI_E_NOT_FOUND, S_OK},
+        AccessCase{"ModifyRead", false, MAPI_MODIFY, S_OK, PR_BODY_A, STGM_READ, S_OK, STG_E_ACCESSDENIED},
+        AccessCase{"ModifyWrite", false, MAPI_MODIFY, S_OK, PR_BODY_A, STGM_WRITE, S_OK, S_OK}),
     [](const auto& info) { return std::string(info.param.szName); });
-
-TEST_F(StandinTest, ReadStreamRefusesWrites)
-{
-    standin::Message& message = world.AddStore("Default").root.AddMessage("Hello", std::string("Hi"));
-    ComRef<IMessage> lpMessage;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
-    ComRef<IStream> lpStream;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
-    EXPECT_EQ(HrName(STG_E_ACCESSDENIED), HrName(lpStream->Write("x", 1, nullptr)));
-}
 
 // Entry identifiers that the stand-in did not hand out are refused, whatever their bytes.
 TEST_F(StandinTest, UnknownEntryIdsAreRefused)

@@ -29,21 +29,14 @@ public:
     STDMETHODIMP GetHierarchyTable(ULONG ulFlags, LPMAPITABLE* lppTable) override
     {
         const CallEntry e = Enter("IMAPIFolder::GetHierarchyTable", ulFlags);
-        if (!lppTable) return Done(e, E_INVALIDARG);
-        *lppTable = nullptr;
-        if (FAILED(e.fault)) return Done(e, e.fault);
-        *lppTable = NewHierarchyTable(world, store, folder, (ulFlags & CONVENIENT_DEPTH) != 0);
-        return Done(e, *lppTable ? e.fault : MAPI_E_NOT_ENOUGH_MEMORY);
+        const bool fDeep = (ulFlags & CONVENIENT_DEPTH) != 0;
+        return HandOutTable(e, lppTable, [&] { return NewHierarchyTable(world, store, folder, fDeep); });
     }
 
     STDMETHODIMP GetContentsTable(ULONG ulFlags, LPMAPITABLE* lppTable) override
     {
         const CallEntry e = Enter("IMAPIFolder::GetContentsTable", ulFlags);
-        if (!lppTable) return Done(e, E_INVALIDARG);
-        *lppTable = nullptr;
-        if (FAILED(e.fault)) return Done(e, e.fault);
-        *lppTable = NewContentsTable(world, store, folder);
-        return Done(e, *lppTable ? e.fault : MAPI_E_NOT_ENOUGH_MEMORY);
+        return HandOutTable(e, lppTable, [&] { return NewContentsTable(world, store, folder); });
     }
 
     STDMETHODIMP OpenEntry(ULONG cbEntryID, LPENTRYID lpEntryID, LPCIID lpInterface, ULONG ulFlags,

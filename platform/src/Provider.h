@@ -47,6 +47,18 @@ IMAPITable* NewStoresTable(World* world);
 IMAPITable* NewHierarchyTable(World* world, Store* store, Folder* folder, bool fDeep);
 IMAPITable* NewContentsTable(World* world, Store* store, Folder* folder);
 
+// The common end of GetMsgStoresTable, GetHierarchyTable and GetContentsTable: the out-parameter
+// checked and emptied, a fault honoured, then the table that make() builds handed out.
+template <class Make>
+HRESULT HandOutTable(const CallEntry& e, LPMAPITABLE* lppTable, Make make)
+{
+    if (!lppTable) return Done(e, E_INVALIDARG);
+    *lppTable = nullptr;
+    if (FAILED(e.fault)) return Done(e, e.fault);
+    *lppTable = make();
+    return Done(e, *lppTable ? e.fault : MAPI_E_NOT_ENOUGH_MEMORY);
+}
+
 // OpenEntry of a session (scope null), store or folder (scope: its store): folders and messages.
 HRESULT OpenEntryOf(ObjectBase& caller, const char* op, World* world, Store* scope, ULONG cbEntryID,
     LPENTRYID lpEntryID, LPCIID lpInterface, ULONG ulFlags, ULONG* lpulObjType, LPUNKNOWN* lppUnk);

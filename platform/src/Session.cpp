@@ -19,11 +19,7 @@ public:
     STDMETHODIMP GetMsgStoresTable(ULONG ulFlags, LPMAPITABLE* lppTable) override
     {
         const CallEntry e = Enter("IMAPISession::GetMsgStoresTable", ulFlags);
-        if (!lppTable) return Done(e, E_INVALIDARG);
-        *lppTable = nullptr;
-        if (FAILED(e.fault)) return Done(e, e.fault);
-        *lppTable = NewStoresTable(world);
-        return Done(e, *lppTable ? e.fault : MAPI_E_NOT_ENOUGH_MEMORY);
+        return HandOutTable(e, lppTable, [&] { return NewStoresTable(world); });
     }
 
     STDMETHODIMP OpenMsgStore(ULONG_PTR ulUIParam, ULONG cbEntryID, LPENTRYID lpEntryID, LPCIID lpInterface,
