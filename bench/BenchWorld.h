@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/CustomAction.h"
-#include "standin/host.h"
+#include "autosig/CustomAction.h"
+#include "HostCallback.h"
 #include "standin/world.h"
 
 namespace bench {
@@ -86,7 +86,7 @@ public:
 
 private:
     standin::World world;
-    standin::HostCallback host{&world};
+    host::HostCallback host{&world};
     standin::Folder* lpSignatures;
     standin::Message* lpTarget;
     std::vector<BYTE> targetId;

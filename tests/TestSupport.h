@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 extern "C" ICustomAction* WINAPI ExchEntryPoint();

@@ -11,7 +11,7 @@
 #include "entry/SignatureAction.h"
 #include "select/SelectionDialog.h"
 #include "standin/audit.h"
-#include "standin/host.h"
+#include "HostCallback.h"
 #include "standin/ui.h"
 #include "standin/world.h"
 #include "TestSupport.h"
@@ -68,7 +68,7 @@ const std::vector<std::string> kFolderSessionStore = {"folder:Signature", "sessi
 
 struct ConfigureTest : testing::Test {
     standin::World world;
-    standin::HostCallback host{&world};
+    host::HostCallback host{&world};
     ICustomAction* lpAction = nullptr;
     NameBuffer name1, name2;
 
@@ -350,7 +350,7 @@ TEST_F(ConfigureTest, OffersOnlyNamesThatFitTheFolderName)
 // What each failing step returns and what the object still holds, seen in its last Release.
 struct FailureCase {
     const char* szName;
-    void (*pfnFail)(standin::HostCallback&);
+    void (*pfnFail)(host::HostCallback&);
     HRESULT hr;
     std::vector<std::string> released;  // by the last Release
 };
@@ -372,14 +372,14 @@ TEST_P(FailureTest, ReturnsTheCodeAndKeepsWhatTheTableSays)
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailureTest,
     testing::Values(
-        FailureCase{"GetSession", [](standin::HostCallback& h) { h.hrGetSession = MAPI_E_NETWORK_ERROR; },
+        FailureCase{"GetSession", [](host::HostCallback& h) { h.hrGetSession = MAPI_E_NETWORK_ERROR; },
             MAPI_E_NETWORK_ERROR, {}},
         FailureCase{"LocateSignatureFolder",
-            [](standin::HostCallback&) { standin::FailOn("IMAPISession::GetMsgStoresTable", 1, MAPI_E_NO_ACCESS); },
+            [](host::HostCallback&) { standin::FailOn("IMAPISession::GetMsgStoresTable", 1, MAPI_E_NO_ACCESS); },
             MAPI_E_NO_ACCESS, {}},
-        FailureCase{"GetWindow", [](standin::HostCallback& h) { h.hrGetWindow = E_UNEXPECTED; }, E_UNEXPECTED,
+        FailureCase{"GetWindow", [](host::HostCallback& h) { h.hrGetWindow = E_UNEXPECTED; }, E_UNEXPECTED,
             kFolderSessionStore},
-        FailureCase{"DialogBoxParamA", [](standin::HostCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
+        FailureCase{"DialogBoxParamA", [](host::HostCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
             static_cast<HRESULT>(0xFFFFFFFF), kFolderSessionStore}),
     [](const auto& info) { return std::string(info.param.szName); });
 

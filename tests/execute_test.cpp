@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "append/SignatureDraw.h"
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 #include "standin/audit.h"
-#include "standin/host.h"
+#include "HostCallback.h"
 #include "standin/ui.h"
 #include "standin/world.h"
 #include "TestSupport.h"
@@ -125,7 +125,7 @@ protected:
     std::string TargetBody() const { return lpTarget->body.value_or("<none>"); }
 
     standin::World world;
-    standin::HostCallback host{&world};
+    host::HostCallback host{&world};
     standin::Folder* lpSignature = nullptr;
     standin::Message* lpTarget = nullptr;
     ICustomAction* lpAction = nullptr;

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 #include "standin/audit.h"
-#include "standin/host.h"
+#include "HostCallback.h"
 #include "standin/ui.h"
 #include "standin/world.h"
 #include "TestSupport.h"
@@ -153,7 +153,7 @@ Observed RunScenario(const Scenario& s, size_t iFault = 0, HRESULT hrFault = S_O
         }
         ui::SetClock(ClockFor(s.cMessages, s.position));
         DllMain(ui::ModuleInstance(), DLL_PROCESS_ATTACH, nullptr);
-        standin::HostCallback host(&world);
+        host::HostCallback host(&world);
         NameBuffer name1, name2;
 
         ICustomAction* lpAction = ExchEntryPoint();

@@ -137,6 +137,9 @@ STDMETHODIMP TableObject::SetColumns(LPSPropTagArray lpPropTagArray, ULONG ulFla
     const CallEntry e = Enter("IMAPITable::SetColumns", ulFlags, 0, [&] {
         return lpPropTagArray ? TagList(lpPropTagArray->aulPropTag, lpPropTagArray->cValues) : std::string("null");
     });
+    if (lpPropTagArray)
+        NoteTags(e.index,
+            std::vector<ULONG>(lpPropTagArray->aulPropTag, lpPropTagArray->aulPropTag + lpPropTagArray->cValues));
     if (FAILED(e.fault)) return Done(e, e.fault);
     const HRESULT hr = ColumnsRows(lpPropTagArray);
     return Done(e, FAILED(hr) ? hr : e.fault);
@@ -204,6 +207,11 @@ STDMETHODIMP TableObject::QueryPosition(ULONG* lpulRow, ULONG* lpulNumerator, UL
 STDMETHODIMP TableObject::Restrict(LPSRestriction lpRestriction, ULONG ulFlags)
 {
     const CallEntry e = Enter("IMAPITable::Restrict", ulFlags, 0, [&] { return DescribeRestriction(lpRestriction); });
+    if (e.index) {
+        std::vector<ULONG> tags;
+        AppendRestrictionTags(lpRestriction, tags);
+        NoteTags(e.index, std::move(tags));
+    }
     if (FAILED(e.fault)) return Done(e, e.fault);
     const HRESULT hr = RestrictRows(lpRestriction);
     return Done(e, FAILED(hr) ? hr : e.fault);

@@ -197,6 +197,7 @@ HRESULT OpenEntryOf(ObjectBase& caller, const char* op, World* world, Store* sco
     if (entry && (entry->kind == 'S' || (scope && entry->store != scope))) entry = nullptr;
     const CallEntry e =
         caller.Enter(op, ulFlags, 0, [&] { return TargetName(entry) + " iid=" + IidName(lpInterface); });
+    NoteIid(e.index, lpInterface);
     if (!lppUnk) return Done(e, E_INVALIDARG);
     *lppUnk = nullptr;
     if (lpulObjType) *lpulObjType = 0;

@@ -1,8 +1,5 @@
 #include "entry/SignatureAction.h"
 
-// {00020E11-0000-0000-C000-000000000046}
-extern "C" const IID IID_ICustomAction = {0x00020E11, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 SignatureAction::SignatureAction() : szFolderName{}, cRef(1) {}
 
 SignatureAction::~SignatureAction()

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <new>
 
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 #include "mapi/MapiHolders.h"
 
 // Room of the selected folder name: 259 characters and the terminating NUL.

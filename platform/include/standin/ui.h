@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mapi/MapiPlatform.h"
+#include "standin/platform.h"
 
 namespace standin::ui {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mapi/MapiPlatform.h"
+#include "standin/platform.h"
 
 namespace standin {
 
