@@ -83,6 +83,8 @@ public:
     HRESULT Execute();
     void ResetTarget();
     ICustomAction* Action() const { return lpAction; }
+    // The subfolder of signatures, opened through a session of its own, as anyone may open it.
+    HRESULT OpenSignatureSet(LPMAPISESSION* lppSession, LPMAPIFOLDER* lppFolder);
 
 private:
     standin::World world;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entry/SignatureAction.h"
+#include "mapi/ModuleInstance.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
 #include "TestSupport.h"

@@ -1,9 +1,9 @@
-// The rule firing: find the signature subfolder that the rule names, pick one of its messages at
-// random and append that message's body to the message the rule fired on.
+#include "append/Execute.h"
+
 #include "append/AppendSignatureBody.h"
 #include "append/SignatureDraw.h"
-#include "entry/SignatureAction.h"
 #include "mapi/ErrorBox.h"
+#include "select/LocateSignatureFolder.h"
 
 namespace {
 
@@ -81,12 +81,9 @@ HRESULT ReadMessageCount(LPMAPIFOLDER lpFolder, ULONG* pcMessages)
 
 }  // namespace
 
-STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID,
-    LPENTRYID lpEntryID)
+HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ComRef<IMAPISession>& lpSession, ComRef<IMsgStore>& lpStore,
+    ComRef<IMAPIFolder>& lpFolder, LPSTR lpszFolderName, ULONG cbEntryID, LPENTRYID lpEntryID)
 {
-    // cbEntryID is the host's to vouch for. A null callback would be called below: refused too.
-    if (!lpCallback || !lpszFolderName || !lpEntryID) return E_INVALIDARG;
-
     // Out() gives back the session of an earlier call before the new one is stored.
     HRESULT hr = lpCallback->GetSession(lpSession.Out());
     if (FAILED(hr)) {
@@ -95,7 +92,7 @@ STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR l
         return hr;
     }
 
-    hr = LocateSignatureFolder();
+    hr = LocateSignatureFolder(lpSession.Get(), lpStore, lpFolder);
     if (FAILED(hr)) {
         lpSession.Reset();
         return hr;
