@@ -33,6 +33,9 @@ endif()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+# The host's contract, in the test's own numbers; the same file runs against the DLL under Wine.
+list(APPEND TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/contract/NativeHarness.cpp)
 add_executable(autosig_tests ${TEST_SOURCES})
 target_link_libraries(autosig_tests PRIVATE autosig_product standin host_callback GTest::gtest GTest::gtest_main)
 target_include_directories(autosig_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -50,6 +50,7 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wi
 
 # The shipped binary end to end: autosig.dll loaded at run time, the system's dialogs driven.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
+list(APPEND E2E_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp)
 add_executable(autosig-e2e ${E2E_SOURCES} ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp)
 target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/host
     ${PROJECT_SOURCE_DIR}/include)
