@@ -40,8 +40,11 @@ STDMETHODIMP SignatureAction::Configure(ICustomActionCallback* lpCallback, LPSTR
 
     // Claimed by an atomic exchange, not a lock: whoever lost the race gives up at once.
     if (InterlockedCompareExchangePointer(DialogOwnerSlot(), this, nullptr) != nullptr) return MAPI_E_BUSY;
-    const INT_PTR nResult = DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_SIGNATURE_FOLDER), hwndParent,
+    TakeDialogInitialised();  // forget any earlier dialog
+    INT_PTR nResult = DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_SIGNATURE_FOLDER), hwndParent,
         SelectionDialogProc, 0);
+    // 0 without WM_INITDIALOG: no dialog was created (the owner window is not valid).
+    if (nResult == 0 && !TakeDialogInitialised()) nResult = -1;
     InterlockedExchangePointer(DialogOwnerSlot(), nullptr);
 
     // 1 is Cancel (S_FALSE), -1 a dialog that could not be created; either goes back unchanged.

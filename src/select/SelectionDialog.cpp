@@ -9,6 +9,9 @@ SignatureAction* volatile g_pDialogOwner = nullptr;
 
 namespace {
 
+// Set by WM_INITDIALOG. Only the owner of the one dialog per process reads and clears it.
+bool g_fDialogInitialised = false;
+
 // Adds the immediate subfolders of lpFolder to the list; the list box sorts them itself, so the
 // table is read once, in its own order. Nothing is reported: a folder that cannot be listed
 // leaves the list empty and the user can only cancel.
@@ -85,6 +88,7 @@ INT_PTR CALLBACK SelectionDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
 {
     switch (uMsg) {
     case WM_INITDIALOG:
+        g_fDialogInitialised = true;
         if (SignatureAction* pOwner = g_pDialogOwner) FillFolderList(hDlg, pOwner->SignatureFolder());
         return TRUE;  // the dialog manager sets the default focus
     case WM_COMMAND:
@@ -92,4 +96,11 @@ INT_PTR CALLBACK SelectionDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
     default:
         return FALSE;
     }
+}
+
+bool TakeDialogInitialised()
+{
+    const bool fInitialised = g_fDialogInitialised;
+    g_fDialogInitialised = false;
+    return fInitialised;
 }
