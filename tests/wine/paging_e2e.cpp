@@ -64,10 +64,10 @@ E2E_CASE(ExecuteReachesTheChosenMessageOnAPagingProvider)
         CHECK_EQ(pAction->Release(), 0UL);
 
         // The draw saw one of the two seconds: that one's message, and no other.
-        auto signed_ = [](uint32_t n) { return std::string("Hello\r\n----\r\nsig ") + std::to_string(n); };
+        auto Signed = [](uint32_t n) { return std::string("Hello\r\n----\r\nsig ") + std::to_string(n); };
         const uint32_t position =
-            BodyText(target.body) == signed_(PositionFor(after)) ? PositionFor(after) : PositionFor(before);
-        CHECK_EQ(BodyText(target.body), signed_(position));
+            BodyText(target.body) == Signed(PositionFor(after)) ? PositionFor(after) : PositionFor(before);
+        CHECK_EQ(BodyText(target.body), Signed(position));
         CHECK_EQ(target.saves, 1);
         // Each call asks for the rows still needed, at most 100, and gets at most a page.
         std::vector<LONG> expected;
