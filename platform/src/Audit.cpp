@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "Internal.h"
+#include "TableBehaviour.h"
 #include "standin/audit.h"
 
 namespace standin {
@@ -143,6 +144,7 @@ void Reset()
     detail::ResetBuffers();
     detail::ResetHeap();
     detail::ResetUi();
+    detail::ResetTableBehaviour();
 }
 
 const std::vector<Call>& Calls() { return L().calls; }

@@ -116,18 +116,19 @@ HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ComRef<IMAPISession>& lpS
     hr = lpContents->Restrict(nullptr, 0);
     if (FAILED(hr)) return hr;
 
-    // The table is read from its start in its own order. One batch at a time: Out() frees the
-    // batch passed over before the next is fetched.
+    // The table is read from its start in its own order, one batch at a time: Out() frees the
+    // batch passed over before the next is fetched. A provider may deliver fewer rows than asked
+    // for while more remain; only an empty batch means the table has ended (it holds fewer
+    // messages than the count says). n counts the rows still to go, the chosen one included.
     RowSet rows;
-    while (n > cBatchMax) {
-        hr = lpContents->QueryRows(static_cast<LONG>(cBatchMax), 0, rows.Out());
+    for (;;) {
+        hr = lpContents->QueryRows(static_cast<LONG>(n < cBatchMax ? n : cBatchMax), 0, rows.Out());
         if (FAILED(hr)) return hr;
-        if (!rows || rows->cRows < cBatchMax) return hr;  // fewer messages than the count says
-        n -= cBatchMax;
+        if (!rows || rows->cRows == 0) return hr;
+        if (rows->cRows >= n) break;
+        n -= rows->cRows;
     }
-    hr = lpContents->QueryRows(static_cast<LONG>(n), 0, rows.Out());
-    if (FAILED(hr)) return hr;
-    if (!rows || rows->cRows < n || !HasEntryId(rows->aRow[n - 1], iMsgEid)) return hr;
+    if (!HasEntryId(rows->aRow[n - 1], iMsgEid)) return hr;
 
     const SBinary& eid = rows->aRow[n - 1].lpProps[iMsgEid].Value.bin;
     hr = AppendSignatureBody(lpSession.Get(), eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), cbEntryID, lpEntryID);

@@ -16,6 +16,9 @@ void* volatile* DialogOwnerSlot()
     return reinterpret_cast<void* volatile*>(&g_pDialogOwner);
 }
 
+// Set by WM_INITDIALOG. Only the owner of the one dialog per process sets and reads it.
+bool g_fDialogInitialised = false;
+
 // Adds the immediate subfolders of lpFolder to the list; the list box sorts them itself, so the
 // table is read once, in its own order. Nothing is reported: a folder that cannot be listed
 // leaves the list empty and the user can only cancel.
@@ -98,7 +101,11 @@ HRESULT RunSelectionDialog(HWND hwndParent, SelectionOwner* pOwner, INT_PTR* pnR
     // Claimed by an atomic exchange, not a lock: whoever lost the race gives up at once, and the
     // open dialog keeps its owner.
     if (InterlockedCompareExchangePointer(DialogOwnerSlot(), pOwner, nullptr) != nullptr) return MAPI_E_BUSY;
+    g_fDialogInitialised = false;  // forget any earlier dialog
     *pnResult = DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_SIGNATURE_FOLDER), hwndParent, SelectionDialogProc, 0);
+    // DialogBoxParamA returns 0 both for OK and for a dialog it could not create (an owner window
+    // that is gone): only a dialog that was created has seen WM_INITDIALOG.
+    if (*pnResult == 0 && !g_fDialogInitialised) *pnResult = -1;
     InterlockedExchangePointer(DialogOwnerSlot(), nullptr);
     return S_OK;
 }
@@ -107,6 +114,7 @@ INT_PTR CALLBACK SelectionDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
 {
     switch (uMsg) {
     case WM_INITDIALOG:
+        g_fDialogInitialised = true;
         if (SelectionOwner* pOwner = g_pDialogOwner) FillFolderList(hDlg, pOwner->lpFolder);
         return TRUE;  // the dialog manager sets the default focus
     case WM_COMMAND:

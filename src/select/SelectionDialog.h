@@ -19,7 +19,8 @@ extern SelectionOwner* volatile g_pDialogOwner;
 bool SelectionDialogOpen();
 
 // Shows the modal dialog over hwndParent for pOwner and puts what DialogBoxParamA returned in
-// *pnResult: 0 for OK or a double-click, 1 for Cancel, -1 for a dialog that could not be created.
+// *pnResult: 0 for OK or a double-click, 1 for Cancel, -1 for a dialog that could not be created
+// (also when DialogBoxParamA returned 0 without the dialog having received WM_INITDIALOG).
 // MAPI_E_BUSY, with nothing shown, when another selection dialog is open in the process.
 HRESULT RunSelectionDialog(HWND hwndParent, SelectionOwner* pOwner, INT_PTR* pnResult);
 

@@ -56,6 +56,12 @@ size_t LiveHeapBlocks();                 // HeapAlloc blocks not yet freed
 std::vector<std::string> Problems();     // over-releases, double or unknown frees, calls on released objects
 // True when nothing is held, nothing leaked and nothing went wrong; prints what is wrong otherwise.
 bool AuditClean(std::string* why = nullptr);
+// What an action holds between two calls of the host beyond what it may keep, with cActions
+// actions alive: each may keep one session, one message store and one folder, one reference
+// each, and the heap block of the object itself; no table, row set or other MAPI buffer, message
+// or stream. Empty when nothing more is held; otherwise the objects (with their references) and
+// the counts of buffers and blocks.
+std::string HeldBetweenCalls(size_t cActions = 1);
 
 // A call that the product makes to a party other than the platform (the host's callback): it goes
 // in the same log, and the same faults apply to it. End it with EndOutsideCall, which records and
