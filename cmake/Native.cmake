@@ -7,6 +7,11 @@ endif()
 add_library(autosig_product STATIC ${AUTOSIG_SOURCES})
 target_include_directories(autosig_product PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
     ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/include)
+if(AUTOSIG_SANITIZE)
+    # What the host lends (its callback) is a COM object, a table of operations, not necessarily
+    # an object of C++ with its type information: the check of C++ dynamic types does not apply.
+    target_compile_options(autosig_product PRIVATE -fno-sanitize=vptr)
+endif()
 
 # The stand-in platform stands on its own: its own declarations, nothing of the product's.
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
