@@ -164,6 +164,7 @@ struct GainCase {
     Fault fault;
     bool fIntoPlain = false;   // the plain body gains, although the target has an HTML one
 };
+PRINT_CASE_AS(GainCase, szName)
 
 class AppendGainTest : public AppendTest, public testing::WithParamInterface<GainCase> {};
 
@@ -263,6 +264,7 @@ struct FailCase {
     HRESULT hr;
     std::vector<std::string> boxes;
 };
+PRINT_CASE_AS(FailCase, szName)
 
 class AppendFailTest : public AppendTest, public testing::WithParamInterface<FailCase> {};
 
@@ -401,6 +403,7 @@ struct RtfCase {
     std::vector<std::string> setProps;
     std::optional<bool> rtfInSync;
 };
+PRINT_CASE_AS(RtfCase, szName)
 
 class AppendRtfTest : public AppendTest, public testing::WithParamInterface<RtfCase> {};
 

@@ -131,6 +131,7 @@ struct EmptyListCase {
     const char* szName;
     void (*pfnBuild)(standin::World&);
 };
+PRINT_CASE_AS(EmptyListCase, szName)
 
 struct EmptyListTest : ConfigureTest, testing::WithParamInterface<EmptyListCase> {};
 
@@ -222,6 +223,7 @@ struct CancelCase {
     const char* szName;
     ui::Step (*pfnStep)();
 };
+PRINT_CASE_AS(CancelCase, szName)
 
 struct CancelTest : ConfigureTest, testing::WithParamInterface<CancelCase> {};
 
@@ -251,6 +253,7 @@ struct ProcCase {
     HRESULT hr;
     const char* szReturned;  // null: neither buffer written
 };
+PRINT_CASE_AS(ProcCase, szName)
 
 struct DialogProcTest : ConfigureTest, testing::WithParamInterface<ProcCase> {};
 
@@ -306,6 +309,7 @@ struct SizeCase {
     int dSize1, dSize2;  // size minus the name's length
     HRESULT hr;
 };
+PRINT_CASE_AS(SizeCase, szName)
 
 struct SizeTest : ConfigureTest, testing::WithParamInterface<SizeCase> {};
 
@@ -358,6 +362,7 @@ struct FailureCase {
     HRESULT hr;
     std::vector<std::string> released;  // by the last Release
 };
+PRINT_CASE_AS(FailureCase, szName)
 
 struct FailureTest : ConfigureTest, testing::WithParamInterface<FailureCase> {};
 
@@ -404,6 +409,7 @@ struct GoneOwnerCase {
     const char* szName;
     bool fConfiguredBefore;
 };
+PRINT_CASE_AS(GoneOwnerCase, szName)
 
 struct GoneOwnerTest : ConfigureTest, testing::WithParamInterface<GoneOwnerCase> {};
 
@@ -450,6 +456,7 @@ struct NestedCase {
     const char* szName;
     bool fSameObject;
 };
+PRINT_CASE_AS(NestedCase, szName)
 
 struct NestedConfigureTest : ConfigureTest, testing::WithParamInterface<NestedCase> {};
 
@@ -526,6 +533,7 @@ struct DisplayTextCase {
     int dSize;  // size minus the parameter's length
     HRESULT hr;
 };
+PRINT_CASE_AS(DisplayTextCase, szName)
 
 struct DisplayTextTest : testing::TestWithParam<DisplayTextCase> {};
 

@@ -159,6 +159,7 @@ struct ArgumentCase {
     HRESULT hr;
     bool fNullCallback = false;
 };
+PRINT_CASE_AS(ArgumentCase, szName)
 
 struct ExecuteArgumentTest : ExecuteTest, testing::WithParamInterface<ArgumentCase> {};
 
@@ -204,6 +205,7 @@ struct NameCase {
     const char* szSelected;  // the subfolder whose message is appended; null: none
     const char* szSignature;  // that subfolder's signature text
 };
+PRINT_CASE_AS(NameCase, szName)
 
 struct ExecuteNameTest : ExecuteTest, testing::WithParamInterface<NameCase> {};
 
@@ -254,6 +256,7 @@ struct EmptyCase {
     bool fCountAsError;
     HRESULT hr;
 };
+PRINT_CASE_AS(EmptyCase, szName)
 
 struct ExecuteEmptyTest : ExecuteTest, testing::WithParamInterface<EmptyCase> {};
 
@@ -301,6 +304,7 @@ struct ClockCase {
     size_t cMessages;
     size_t position;  // worked out by hand from the generator's definition
 };
+PRINT_CASE_AS(ClockCase, szName)
 
 struct ExecuteClockTest : ExecuteTest, testing::WithParamInterface<ClockCase> {};
 
@@ -345,6 +349,7 @@ struct PagingCase {
     size_t cFullBatches;
     LONG cLastBatch;
 };
+PRINT_CASE_AS(PagingCase, szName)
 
 struct ExecutePagingTest : ExecuteTest, testing::WithParamInterface<PagingCase> {};
 
@@ -415,6 +420,7 @@ struct ShortCase {
     std::vector<LONG> rowsAsked;
     ULONG page = 0;  // the provider's page; 0: whole batches
 };
+PRINT_CASE_AS(ShortCase, szName)
 
 struct ExecuteShortTableTest : ExecuteTest, testing::WithParamInterface<ShortCase> {};
 
@@ -449,6 +455,7 @@ struct EntryIdCase {
     bool fAppended;
     std::vector<std::string> heldAtEnd;
 };
+PRINT_CASE_AS(EntryIdCase, szName)
 
 struct ExecuteEntryIdTest : ExecuteTest, testing::WithParamInterface<EntryIdCase> {};
 
@@ -487,6 +494,7 @@ struct FaultCase {
     size_t cMessages = 1;
     uint32_t position = 1;
 };
+PRINT_CASE_AS(FaultCase, szName)
 
 struct ExecuteFaultTest : ExecuteTest, testing::WithParamInterface<FaultCase> {};
 
@@ -610,6 +618,7 @@ struct EndToEndCase {
     bool fHtml;
     const char* szStored;
 };
+PRINT_CASE_AS(EndToEndCase, szName)
 
 struct ExecuteEndToEndTest : ExecuteTest, testing::WithParamInterface<EndToEndCase> {};
 

@@ -18,6 +18,7 @@ struct CallbackCase {
     bool fFault;       // the call is failed through the log instead
     HRESULT hr;        // what the action sees
 };
+PRINT_CASE_AS(CallbackCase, szName)
 
 class HostCallbackTest : public testing::TestWithParam<CallbackCase> {
 protected:

@@ -132,6 +132,7 @@ struct RestrictionCase {
     HRESULT hr;
     std::vector<std::string> matches;
 };
+PRINT_CASE_AS(RestrictionCase, szName)
 
 struct RestrictionTest : StandinTest, testing::WithParamInterface<RestrictionCase> {};
 
@@ -474,6 +475,7 @@ struct AccessCase {
     HRESULT hrProperty;
     HRESULT hrWrite;  // a one-byte Write to the body stream, when it opened
 };
+PRINT_CASE_AS(AccessCase, szName)
 
 struct AccessTest : StandinTest, testing::WithParamInterface<AccessCase> {};
 

@@ -13,6 +13,7 @@
 #include "mapi/MapiPlatform.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
+#include "TestSupport.h"
 
 namespace ui = standin::ui;
 
@@ -102,6 +103,7 @@ struct SortCase {
     std::vector<std::string> listed;
     std::vector<LRESULT> positions;  // what LB_ADDSTRING answered
 };
+PRINT_CASE_AS(SortCase, szName)
 
 class ListSortTest : public UiStandInTest, public testing::WithParamInterface<SortCase> {};
 
@@ -132,6 +134,7 @@ struct ScriptCase {
     std::vector<bool> okAfterStep;
     bool fLeftOpen;
 };
+PRINT_CASE_AS(ScriptCase, szName)
 
 class ScriptTest : public UiStandInTest, public testing::WithParamInterface<ScriptCase> {};
 
@@ -250,6 +253,7 @@ struct LoadCase {
     LPCSTR lpTemplate;
     bool fFault;
 };
+PRINT_CASE_AS(LoadCase, szName)
 
 class LoadFailureTest : public UiStandInTest, public testing::WithParamInterface<LoadCase> {};
 
@@ -285,6 +289,7 @@ struct OwnerCase {
     LPCSTR lpTemplate;
     INT_PTR result;
 };
+PRINT_CASE_AS(OwnerCase, szName)
 
 class DialogOwnerTest : public UiStandInTest, public testing::WithParamInterface<OwnerCase> {};
 
@@ -352,6 +357,7 @@ struct ClockCase {
     uint32_t seconds;
     ULONGLONG fileTime;  // 100-ns intervals since 1601
 };
+PRINT_CASE_AS(ClockCase, seconds)
 
 class ClockTest : public UiStandInTest, public testing::WithParamInterface<ClockCase> {};
 
@@ -370,7 +376,8 @@ TEST_P(ClockTest, SetClockGivesFileTime)
 
 INSTANTIATE_TEST_SUITE_P(Seconds, ClockTest,
     testing::Values(ClockCase{0, 116444736000000000ULL}, ClockCase{1, 116444736010000000ULL},
-        ClockCase{1700000000, 133444736000000000ULL}, ClockCase{0xFFFFFFFFu, 159394408950000000ULL}));
+        ClockCase{1700000000, 133444736000000000ULL}, ClockCase{0xFFFFFFFFu, 159394408950000000ULL}),
+    [](const testing::TestParamInfo<ClockCase>& info) { return "At" + std::to_string(info.param.seconds); });
 
 TEST_F(UiStandInTest, ClockIsRealUntilSetAndAfterReset)
 {
