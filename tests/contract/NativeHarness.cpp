@@ -17,7 +17,7 @@ void* NewActionObject()
 
 void* LiveOwnerWindow()
 {
-    return reinterpret_cast<void*>(0x1001);
+    return standin::ui::HostWindow();
 }
 
 void ResetPlatform()
