@@ -110,6 +110,7 @@ struct Fixture {
     standin::Message* target;
     std::vector<unsigned char> targetId;
     RawCallback callback{kCallbackTable, &world, contract::LiveOwnerWindow(), {}};
+    void* pAction = nullptr;  // the object under test; each case gives back its reference
 
     Fixture()
     {
@@ -118,8 +119,16 @@ struct Fixture {
         target = &world.stores[0]->root.AddFolder("Inbox").AddMessage("Target", std::nullopt, std::string("<p>x</p>"));
         std::vector<BYTE> id = world.EntryIdOf(*target);
         targetId.assign(id.begin(), id.end());
+        pAction = contract::NewActionObject();
     }
     ~Fixture() { contract::ResetPlatform(); }
+
+    // Whether the module handed out an object; a failure of the case when it did not.
+    bool Loaded()
+    {
+        CONTRACT_EXPECT_EQ(std::string(pAction ? "an action object" : "no object"), std::string("an action object"));
+        return pAction != nullptr;
+    }
 
     int32_t Execute(void* pAction, const char* szSet)
     {
@@ -143,11 +152,8 @@ std::string SlotList(const std::vector<int>& slots)
 CONTRACT_TEST(OperationsSitInTheirSlots)
 {
     Fixture f;
-    void* pAction = contract::NewActionObject();
-    if (!pAction) {
-        CONTRACT_EXPECT_EQ(std::string("no object"), std::string("an action object"));
-        return;
-    }
+    void* const pAction = f.pAction;
+    if (!f.Loaded()) return;
     CONTRACT_EXPECT_EQ(Hex(Slot<CountFn>(pAction, 2)(pAction)), Hex(2));  // AddRef
     CONTRACT_EXPECT_EQ(Hex(Slot<CountFn>(pAction, 3)(pAction)), Hex(1));  // Release
     CONTRACT_EXPECT_EQ(Code(Slot<Reserved1Fn>(pAction, 4)(pAction, 7, 9)), Code(0));
@@ -191,11 +197,8 @@ CONTRACT_TEST(OperationsSitInTheirSlots)
 CONTRACT_TEST(AnswersToItsInterfaceIdentifiers)
 {
     Fixture f;
-    void* pAction = contract::NewActionObject();
-    if (!pAction) {
-        CONTRACT_EXPECT_EQ(std::string("no object"), std::string("an action object"));
-        return;
-    }
+    void* const pAction = f.pAction;
+    if (!f.Loaded()) return;
     const struct {
         const char* szName;
         const RawGuid* piid;
@@ -229,11 +232,8 @@ std::string Numbers(const standin::Call& call)
 CONTRACT_TEST(PassesThePlatformsNumbers)
 {
     Fixture f;
-    void* pAction = contract::NewActionObject();
-    if (!pAction) {
-        CONTRACT_EXPECT_EQ(std::string("no object"), std::string("an action object"));
-        return;
-    }
+    void* const pAction = f.pAction;
+    if (!f.Loaded()) return;
     f.target->rtfSyncReports = true;  // so that PR_RTF_IN_SYNC is written too
     standin::Reset();
     CONTRACT_EXPECT_EQ(Code(f.Execute(pAction, "Work")), Code(0));
@@ -307,11 +307,8 @@ CONTRACT_TEST(PassesThePlatformsNumbers)
 CONTRACT_TEST(ReturnsThePlatformsCodes)
 {
     Fixture f;
-    void* pAction = contract::NewActionObject();
-    if (!pAction) {
-        CONTRACT_EXPECT_EQ(std::string("no object"), std::string("an action object"));
-        return;
-    }
+    void* const pAction = f.pAction;
+    if (!f.Loaded()) return;
     // E_INVALIDARG for a missing folder name, before anything is called.
     const int32_t hrNull = Slot<ExecuteFn>(pAction, 8)(pAction, &f.callback, nullptr,
         static_cast<uint32_t>(f.targetId.size()), f.targetId.data());
