@@ -9,13 +9,24 @@ set(AUTOSIG_WINE_RUN ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
 set(AUTOSIG_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR bash ${AUTOSIG_WINE_RUN} --prefix ${AUTOSIG_WINE_PREFIX})
 
-add_library(autosig SHARED ${AUTOSIG_SOURCES} ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/src/entry/autosig.def)
+add_library(autosig SHARED ${AUTOSIG_SOURCES} ${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp
+    ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/src/entry/autosig.def)
 set_target_properties(autosig PROPERTIES PREFIX "" OUTPUT_NAME autosig)
 target_include_directories(autosig PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/res)
-target_compile_options(autosig PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
-# Only system DLLs beside it: the C++ runtime goes in statically.
+# The same bytes from any clone at any time: no build path reaches the image (-ffile-prefix-map),
+# and the link stamps no time into the headers or the export directory (--no-insert-timestamp).
+# Stack protection and checked memory functions for the module's own code; their runtime is the
+# module's own (src/runtime), so no DLL comes beside it.
+target_compile_options(autosig PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=autosig/ -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/
+    -fstack-protector-strong -D_FORTIFY_SOURCE=2)
+# Only system DLLs beside it: the C++ runtime goes in statically. ASLR with its relocations, DEP,
+# no SEH handlers (the module registers none: exceptions are off and the runtime unwinds with
+# DWARF tables), no data imported by accident.
 target_link_options(autosig PRIVATE -static -static-libgcc -static-libstdc++ -s
-    -Wl,--dynamicbase -Wl,--nxcompat -Wl,--gc-sections -Wl,--enable-stdcall-fixup)
+    -Wl,--dynamicbase -Wl,--enable-reloc-section -Wl,--nxcompat -Wl,--no-seh -Wl,--disable-auto-import
+    -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--enable-stdcall-fixup)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp PROPERTIES COMPILE_OPTIONS -fno-stack-protector)
 # MAPI32 by the names the platform's MAPI32 exports (src/mapi/mapi32-imports.def), not the
 # toolchain's import library, which asks for names the platform does not have.
 find_program(AUTOSIG_DLLTOOL NAMES ${TOOLCHAIN_PREFIX}-dlltool i686-w64-mingw32-dlltool REQUIRED)
