@@ -40,6 +40,10 @@ add_dependencies(autosig autosig_mapi32_imports)
 target_link_libraries(autosig PRIVATE ${AUTOSIG_MAPI32_IMPORTS} user32 kernel32)
 
 add_test(NAME dll_shape COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-dll.sh $<TARGET_FILE:autosig>)
+# The same DLL again from another copy of the sources in another folder: the bytes must agree.
+add_test(NAME dll_reproducible COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-reproducible.sh
+    $<TARGET_FILE:autosig> ${CMAKE_BINARY_DIR}/reproducible)
+set_tests_properties(dll_reproducible PROPERTIES TIMEOUT 300)
 
 # The stand-in's message stores as MAPI32.DLL, for programs that load the real module: its MAPI
 # functions under the platform's MAPI32 names (platform/mapi32/mapi32.def), its fixture API (World,
@@ -72,3 +76,8 @@ set_tests_properties(e2e PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TI
 if(EXISTS ${PROJECT_SOURCE_DIR}/host/CMakeLists.txt)
     add_subdirectory(host)
 endif()
+
+# The Windows package from this build, unpacked and checked against it.
+add_test(NAME package COMMAND bash -c "zip=$(bash \"$0\"/scripts/package.sh --from \"$1\" --out \"$1\"/dist) && bash \"$0\"/scripts/check-package.sh \"$zip\" \"$1\""
+    ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(package PROPERTIES TIMEOUT 120)
