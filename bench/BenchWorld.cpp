@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "append/AppendSignatureBody.h"
+
 extern "C" ICustomAction* WINAPI ExchEntryPoint();
 
 namespace bench {
@@ -85,13 +87,27 @@ std::string SignatureText(size_t cb, Breaks breaks)
 }
 
 AppendWorld::AppendWorld(Target target, Breaks breaks, size_t cbSignature)
+    : signatureText(SignatureText(cbSignature, breaks)), copyTarget(cbSignature)
 {
+    // The text holds no HTML marker, so an HTML target gets every line feed as "<BR>".
+    for (size_t i = 0; i < signatureText.size(); i += 200) {
+        const size_t cbBefore = written.size();
+        for (size_t j = i; j < i + 200 && j < signatureText.size(); ++j) {
+            if (target == Target::Html && signatureText[j] == '\n')
+                written += "<BR>";
+            else
+                written += signatureText[j];
+        }
+        pieceSizes.push_back(static_cast<ULONG>(written.size() - cbBefore));
+    }
     standin::Store& store = world.AddStore("Default");
-    lpSignature = &store.root.AddFolder("Signature").AddFolder("Sales").AddMessage("Regards",
-        SignatureText(cbSignature, breaks));
+    lpSignature = &store.root.AddFolder("Signature").AddFolder("Sales").AddMessage("Regards", signatureText);
     standin::Folder& inbox = store.root.AddFolder("Inbox");
     lpTarget = target == Target::Plain ? &inbox.AddMessage("Figures", std::string(szPlainBody))
                                        : &inbox.AddMessage("Figures", std::nullopt, std::string(szHtmlBody));
+    // The store's RTF rendering reads the whole body, so it would charge the store's work on a
+    // longer body to the action: here RTFSync answers "nothing changed" at once, for both sides.
+    lpTarget->rtfSyncReports = false;
     signatureId = world.EntryIdOf(*lpSignature);
     targetId = world.EntryIdOf(*lpTarget);
     lpSession = world.OpenSession();
@@ -100,6 +116,26 @@ AppendWorld::AppendWorld(Target target, Breaks breaks, size_t cbSignature)
 AppendWorld::~AppendWorld()
 {
     if (lpSession) lpSession->Release();
+}
+
+HRESULT AppendWorld::Append()
+{
+    return AppendSignatureBody(lpSession, static_cast<ULONG>(signatureId.size()),
+        reinterpret_cast<LPENTRYID>(signatureId.data()), static_cast<ULONG>(targetId.size()),
+        reinterpret_cast<LPENTRYID>(targetId.data()));
+}
+
+HRESULT AppendWorld::Floor()
+{
+    const WrittenPieces pieces{reinterpret_cast<const BYTE*>(written.data()), pieceSizes.data(), pieceSizes.size()};
+    return FloorAppend(lpSession, static_cast<ULONG>(signatureId.size()),
+        reinterpret_cast<LPENTRYID>(signatureId.data()), static_cast<ULONG>(targetId.size()),
+        reinterpret_cast<LPENTRYID>(targetId.data()), pieces);
+}
+
+void AppendWorld::Copy()
+{
+    CopyInPieces(reinterpret_cast<const BYTE*>(signatureText.data()), signatureText.size(), copyTarget.data());
 }
 
 void AppendWorld::ResetTarget()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FloorAppend.h"
 #include "autosig/CustomAction.h"
 #include "HostCallback.h"
 #include "standin/world.h"
@@ -47,12 +48,10 @@ public:
     AppendWorld(const AppendWorld&) = delete;
     AppendWorld& operator=(const AppendWorld&) = delete;
 
-    LPMAPISESSION Session() const { return lpSession; }
-    ULONG SignatureIdSize() const { return static_cast<ULONG>(signatureId.size()); }
-    LPENTRYID SignatureId() { return reinterpret_cast<LPENTRYID>(signatureId.data()); }
-    ULONG TargetIdSize() const { return static_cast<ULONG>(targetId.size()); }
-    LPENTRYID TargetId() { return reinterpret_cast<LPENTRYID>(targetId.data()); }
-
+    // One call of AppendSignatureBody, of its floor, or of the copy limit; the target is not put back.
+    HRESULT Append();
+    HRESULT Floor();
+    void Copy();
     // The target as it was before anything was appended to it.
     void ResetTarget();
 
@@ -63,6 +62,10 @@ private:
     std::vector<BYTE> signatureId;
     std::vector<BYTE> targetId;
     LPMAPISESSION lpSession;
+    std::string signatureText;
+    std::string written;  // what appending writes behind the separator, in pieces of one read each
+    std::vector<ULONG> pieceSizes;
+    std::vector<BYTE> copyTarget;
 };
 
 // The clock, in seconds since 1970, at which a folder of cMessages messages draws position n.

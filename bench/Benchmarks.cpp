@@ -7,8 +7,6 @@
 
 #include "BenchWorld.h"
 #include "Benchmarks.h"
-#include "FloorAppend.h"
-#include "append/AppendSignatureBody.h"
 #include "standin/ui.h"
 
 namespace bench {
@@ -33,10 +31,10 @@ void RunAppend(benchmark::State& state, Target target, Breaks breaks, size_t cb)
 {
     AppendWorld world(target, breaks, cb);
     // One untimed call of each first: the first call after a new store meets a cold heap.
-    for (auto pfn : {AppendSignatureBody, FloorAppend}) {
-        pfn(world.Session(), world.SignatureIdSize(), world.SignatureId(), world.TargetIdSize(), world.TargetId());
-        world.ResetTarget();
-    }
+    world.Append();
+    world.ResetTarget();
+    world.Floor();
+    world.ResetTarget();
     double sAppend = 0;
     double sFloor = 0;
     bool fFloorFirst = false;
@@ -44,8 +42,7 @@ void RunAppend(benchmark::State& state, Target target, Breaks breaks, size_t cb)
         for (int i = 0; i < 2; ++i) {
             const bool fFloor = (i == 0) == fFloorFirst;
             const auto start = std::chrono::steady_clock::now();
-            const HRESULT hr = (fFloor ? FloorAppend : AppendSignatureBody)(
-                world.Session(), world.SignatureIdSize(), world.SignatureId(), world.TargetIdSize(), world.TargetId());
+            const HRESULT hr = fFloor ? world.Floor() : world.Append();
             const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             world.ResetTarget();  // the target grows with each append
             if (hr != S_OK) {

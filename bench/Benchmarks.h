@@ -14,7 +14,7 @@ void RegisterBenchmarks();
 int PrintFigures(size_t cbMax);
 
 // Appends, then the floor, for each size, collecting a profiler's counts only inside the calls
-// and dumping them as "append <target> <breaks> <bytes>" and "floor ...". Returns 0, or 1 on
+// and dumping them as "append <target> <breaks> <bytes>", "floor ..." and "copy ...". Returns 0, or 1 on
 // bad arguments or a failed run.
 int Drive(const std::vector<std::string>& args);
 

@@ -1,15 +1,14 @@
 // The drive for instruction counts: run under
 //   valgrind --tool=callgrind --collect-atstart=no autosig_bench --drive <target> <breaks> <bytes,...> [calls]
 // Only the calls themselves are collected; building the store, putting the target back and one
-// warm-up call of each (which binds the shared library's symbols) are not.
+// warm-up call of each (which binds the shared library's symbols) are not. Each size dumps three
+// counts: appending, its floor, and the copy of the signature's bytes in 200-byte pieces.
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "BenchWorld.h"
 #include "Benchmarks.h"
-#include "FloorAppend.h"
-#include "append/AppendSignatureBody.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -21,13 +20,17 @@
 namespace bench {
 namespace {
 
-using AppendFn = HRESULT (*)(LPMAPISESSION, ULONG, LPENTRYID, ULONG, LPENTRYID);
+enum class Run { Append, Floor, Copy };
 
-HRESULT CallOnce(AppendWorld& world, AppendFn pfnAppend, bool fCollect)
+HRESULT CallOnce(AppendWorld& world, Run run, bool fCollect)
 {
+    HRESULT hr = S_OK;
     if (fCollect) CALLGRIND_TOGGLE_COLLECT;
-    const HRESULT hr =
-        pfnAppend(world.Session(), world.SignatureIdSize(), world.SignatureId(), world.TargetIdSize(), world.TargetId());
+    switch (run) {
+    case Run::Append: hr = world.Append(); break;
+    case Run::Floor: hr = world.Floor(); break;
+    case Run::Copy: world.Copy(); break;
+    }
     if (fCollect) CALLGRIND_TOGGLE_COLLECT;
     world.ResetTarget();
     return hr;
@@ -51,14 +54,14 @@ int Drive(const std::vector<std::string>& args)
         const std::string name = std::string(TargetName(target)) + " " + BreaksName(breaks) + " " + std::to_string(cb);
         const struct {
             const char* szWhat;
-            AppendFn pfn;
-        } runs[] = {{"append", AppendSignatureBody}, {"floor", FloorAppend}};
+            Run run;
+        } runs[] = {{"append", Run::Append}, {"floor", Run::Floor}, {"copy", Run::Copy}};
         for (const auto& run : runs) {
-            if (CallOnce(world, run.pfn, false) != S_OK) return 1;
+            if (CallOnce(world, run.run, false) != S_OK) return 1;
         }
         for (const auto& run : runs) {
             for (int i = 0; i < cCalls; ++i) {
-                if (CallOnce(world, run.pfn, true) != S_OK) return 1;
+                if (CallOnce(world, run.run, true) != S_OK) return 1;
             }
             const std::string dump = std::string(run.szWhat) + " " + name + " calls=" + std::to_string(cCalls);
             CALLGRIND_DUMP_STATS_AT(dump.c_str());

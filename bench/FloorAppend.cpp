@@ -1,12 +1,14 @@
 #include "FloorAppend.h"
 
+#include <cstring>
+
 #include "mapi/MapiHolders.h"
 
 namespace bench {
 
 // Kept out of line so that a profiler sees it as a function of its own, as it sees the action's.
 __attribute__((noinline)) HRESULT FloorAppend(LPMAPISESSION lpSession, ULONG cbSignatureEntryID,
-    LPENTRYID lpSignatureEntryID, ULONG cbEntryID, LPENTRYID lpEntryID)
+    LPENTRYID lpSignatureEntryID, ULONG cbEntryID, LPENTRYID lpEntryID, const WrittenPieces& written)
 {
     ComRef<IMessage> lpSignatureMessage;
     ComRef<IMessage> lpMessage;
@@ -39,11 +41,13 @@ __attribute__((noinline)) HRESULT FloorAppend(LPMAPISESSION lpSession, ULONG cbS
         lpBodyStream->Write("\r\n----\r\n", 8, nullptr);
 
     BYTE abChunk[200];
-    for (;;) {
+    const BYTE* pbPiece = written.pb;
+    for (size_t i = 0;; ++i) {
         ULONG cbRead = 0;
         hr = lpSignatureStream->Read(abChunk, sizeof abChunk, &cbRead);
-        if (hr != S_OK || cbRead == 0) break;
-        lpBodyStream->Write(abChunk, cbRead, nullptr);
+        if (hr != S_OK || cbRead == 0 || i == written.c) break;
+        lpBodyStream->Write(pbPiece, written.acb[i], nullptr);
+        pbPiece += written.acb[i];
     }
 
     lpBodyStream->Commit(STGC_DEFAULT);
@@ -64,6 +68,11 @@ __attribute__((noinline)) HRESULT FloorAppend(LPMAPISESSION lpSession, ULONG cbS
     lpMessage.Reset();
     lpSignatureMessage.Reset();
     return hr;
+}
+
+__attribute__((noinline)) void CopyInPieces(const BYTE* pbFrom, size_t cb, BYTE* pbTo)
+{
+    for (size_t i = 0; i < cb; i += 200) std::memcpy(pbTo + i, pbFrom + i, cb - i < 200 ? cb - i : 200);
 }
 
 }  // namespace bench

@@ -105,6 +105,9 @@ size_name() {
 goal_for() {  # the most that append may cost over its floor, or - where nothing is asked
     if [[ $1 == plain ]]; then echo 1.10; elif [[ $2 == lf40 ]]; then echo 1.5; else echo -; fi
 }
+per_byte_goal_for() {  # the most instructions per signature byte that append may add over its floor
+    if [[ $1 == plain ]]; then echo 0.1; elif [[ $2 == none ]]; then echo 0.5; elif [[ $2 == lf40 ]]; then echo 1.0; else echo -; fi
+}
 breaks_name() {
     case $1 in none) echo "no LF" ;; lf40) echo "LF every 40 B" ;; *) echo "only LF" ;; esac
 }
@@ -133,6 +136,19 @@ for target in plain html; do
                 END {printf "%.3f", (high["append"] - low["append"]) / (high["floor"] - low["floor"])}' "$out/ir.tsv")
             row "append/floor instructions per chunk, $what, $(size_name "$lo") to $(size_name "$hi")" \
                 "$ratio" "$shown_goal" "$(judge "$ratio" "$goal")"
+        fi
+        # Instructions per signature byte that appending adds over its floor, between the two
+        # largest sizes, beside what copying the same bytes in 200-byte pieces costs.
+        if ((${#sizes[@]} >= 2)); then
+            read -r per_byte copy < <(awk -F'\t' -v t="$target" -v b="$breaks" -v lo="$lo" -v hi="$hi" '
+                $2 == t && $3 == b { if ($4 == lo) low[$1] = $5; if ($4 == hi) high[$1] = $5 }
+                END {n = 2 * (hi - lo)  # two calls of each per dump
+                     printf "%.3f %.3f\n", ((high["append"] - low["append"]) - (high["floor"] - low["floor"])) / n,
+                         (high["copy"] - low["copy"]) / n}' "$out/ir.tsv")
+            byte_goal=$(per_byte_goal_for "$target" "$breaks")
+            row "instructions per byte added over the floor, $what, $(size_name "$lo") to $(size_name "$hi") (copy limit beside)" \
+                "$per_byte (copy: $copy)" "$([[ $byte_goal == - ]] && echo - || echo "<= $byte_goal")" \
+                "$(judge "$per_byte" "$byte_goal")"
         fi
         # Times: the median ratio, beside the fastest times of appending and of its floor.
         mapfile -t sizes < <(awk -F'\t' -v p="Append/$target/$breaks/" 'index($1, p) == 1 {sub(p, "", $1); print $1}' \

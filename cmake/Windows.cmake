@@ -9,13 +9,24 @@ set(AUTOSIG_WINE_RUN ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh)
 set(AUTOSIG_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 set(CMAKE_CROSSCOMPILING_EMULATOR bash ${AUTOSIG_WINE_RUN} --prefix ${AUTOSIG_WINE_PREFIX})
 
-add_library(autosig SHARED ${AUTOSIG_SOURCES} ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/src/entry/autosig.def)
+add_library(autosig SHARED ${AUTOSIG_SOURCES} ${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp
+    ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/src/entry/autosig.def)
 set_target_properties(autosig PROPERTIES PREFIX "" OUTPUT_NAME autosig)
 target_include_directories(autosig PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/res)
-target_compile_options(autosig PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections)
-# Only system DLLs beside it: the C++ runtime goes in statically.
+# The same bytes from any clone at any time: no build path reaches the image (-ffile-prefix-map),
+# and the link stamps no time into the headers or the export directory (--no-insert-timestamp).
+# Stack protection and checked memory functions for the module's own code; their runtime is the
+# module's own (src/runtime), so no DLL comes beside it.
+target_compile_options(autosig PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
+    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=autosig/ -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/
+    -fstack-protector-strong -D_FORTIFY_SOURCE=2)
+# Only system DLLs beside it: the C++ runtime goes in statically. ASLR with its relocations, DEP,
+# no SEH handlers (the module registers none: exceptions are off and the runtime unwinds with
+# DWARF tables), no data imported by accident.
 target_link_options(autosig PRIVATE -static -static-libgcc -static-libstdc++ -s
-    -Wl,--dynamicbase -Wl,--nxcompat -Wl,--gc-sections -Wl,--enable-stdcall-fixup)
+    -Wl,--dynamicbase -Wl,--enable-reloc-section -Wl,--nxcompat -Wl,--no-seh -Wl,--disable-auto-import
+    -Wl,--no-insert-timestamp -Wl,--gc-sections -Wl,--enable-stdcall-fixup)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp PROPERTIES COMPILE_OPTIONS -fno-stack-protector)
 # MAPI32 by the names the platform's MAPI32 exports (src/mapi/mapi32-imports.def), not the
 # toolchain's import library, which asks for names the platform does not have.
 find_program(AUTOSIG_DLLTOOL NAMES ${TOOLCHAIN_PREFIX}-dlltool i686-w64-mingw32-dlltool REQUIRED)
@@ -29,6 +40,10 @@ add_dependencies(autosig autosig_mapi32_imports)
 target_link_libraries(autosig PRIVATE ${AUTOSIG_MAPI32_IMPORTS} user32 kernel32)
 
 add_test(NAME dll_shape COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-dll.sh $<TARGET_FILE:autosig>)
+# The same DLL again from another copy of the sources in another folder: the bytes must agree.
+add_test(NAME dll_reproducible COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-reproducible.sh
+    $<TARGET_FILE:autosig> ${CMAKE_BINARY_DIR}/reproducible)
+set_tests_properties(dll_reproducible PROPERTIES TIMEOUT 300)
 
 # The stand-in's message stores as MAPI32.DLL, for programs that load the real module: its MAPI
 # functions under the platform's MAPI32 names (platform/mapi32/mapi32.def), its fixture API (World,
@@ -63,3 +78,8 @@ set_tests_properties(e2e PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TI
 if(EXISTS ${PROJECT_SOURCE_DIR}/host/CMakeLists.txt)
     add_subdirectory(host)
 endif()
+
+# The Windows package from this build, unpacked and checked against it.
+add_test(NAME package COMMAND bash -c "zip=$(bash \"$0\"/scripts/package.sh --from \"$1\" --out \"$1\"/dist) && bash \"$0\"/scripts/check-package.sh \"$zip\" \"$1\""
+    ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(package PROPERTIES TIMEOUT 120)

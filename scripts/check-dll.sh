@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the shape of the built module, the way the mail client's process will meet it: a 32-bit
 # PE DLL with one undecorated export, imports from system DLLs only and by names those DLLs
-# export, ASLR and DEP on, stripped and small. Prints each check; fails with the reasons for every one that does not hold.
+# export, ASLR, DEP and no SEH handlers, no time stamps, stripped and small. Prints each check; fails with the reasons for every one that does not hold.
 #
 #   bash scripts/check-dll.sh build/mingw/autosig.dll
 set -euo pipefail
@@ -87,12 +87,28 @@ else
     ((${#missing[@]} == 0)) && pass "$what" || fail "$what" "${missing[*]}"
 fi
 
-# Loader flags: ASLR (DYNAMIC_BASE, 0x40) and DEP (NX_COMPAT, 0x100).
+# Loader flags, one by one: ASLR (DYNAMIC_BASE), DEP (NX_COMPAT), and NO_SEH, which tells the
+# loader that the image registers no structured exception handlers, so none can be planted.
 characteristics=$(awk '$1 == "DllCharacteristics" {print $2}' <<<"$headers")
 flags=$((16#${characteristics:-0}))
-what="DllCharacteristics has DYNAMIC_BASE (0x40) and NX_COMPAT (0x100)"
-(((flags & 0x40) && (flags & 0x100))) && pass "$what (0x${characteristics})" \
-    || fail "$what" "0x${characteristics:-none}"
+for flag in DYNAMIC_BASE:0x40 NX_COMPAT:0x100 NO_SEH:0x400; do
+    what="DllCharacteristics has ${flag%%:*} (${flag#*:})"
+    ((flags & ${flag#*:})) && pass "$what (0x${characteristics})" || fail "$what" "0x${characteristics:-none}"
+done
+# ASLR can only move the image if its relocations are kept.
+what="base relocations present (a .reloc section), so ASLR can move the image"
+grep -qE '^ *[0-9]+ \.reloc ' <<<"$("$objdump" -h "$dll")" && pass "$what" || fail "$what" "no .reloc section"
+# NO_SEH holds only if the code never links an exception registration record: on i386 that is
+# done through fs:0, the head of the thread's handler list.
+what="no exception handler registration in the code (no access to fs:0)"
+seh=$("$objdump" -d "$dll" | grep -cE '%fs:(0x0)?,|%fs:0x0\b' || true)
+((seh == 0)) && pass "$what" || fail "$what" "$seh instruction(s)"
+
+# Reproducible: no link time in the file header or the export directory.
+what="no time stamp in the file header or the export directory"
+stamps=$(awk '/^Time\/Date\t/ {sub(/^Time\/Date\t+/, ""); print "header: " $0}
+              /^Time\/Date stamp/ {print "exports: " $NF}' <<<"$headers" | paste -sd';' -)
+[[ $stamps == "header: Thu Jan  1 00:00:00 1970;exports: 0" ]] && pass "$what" || fail "$what" "$stamps"
 
 # Stripped: no symbol table left in the image.
 what="no symbol table (stripped)"

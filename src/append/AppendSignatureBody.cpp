@@ -1,6 +1,12 @@
 #include "append/AppendSignatureBody.h"
 
+#include <cstddef>
+#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "mapi/ErrorBox.h"
 #include "mapi/MapiHolders.h"
@@ -15,6 +21,8 @@ const ULONG cbReadMax = 200;  // the most one Read is asked for
 const ULONG cbLineBreak = sizeof(c_szLineBreak) - 1;
 // A chunk of nothing but line feeds grows to this when converted.
 const ULONG cbChunkMax = cbReadMax * cbLineBreak;
+// Room behind the chunk area for the conversion's 16-byte blocks, which may reach beyond a chunk.
+const ULONG cbSlack = 16;
 
 // What one call holds. The host relies on the order in which it is given back (target body,
 // signature body, target message, signature message), which is not the order of opening, so
@@ -45,21 +53,97 @@ bool HoldsHtmlMarker(const BYTE* pb, ULONG cb)
     return text.find("<html>") != std::string_view::npos || text.find("<HTML>") != std::string_view::npos;
 }
 
-// Turns every line feed of the cb bytes at pbFrom into "<BR>", writing to pbTo in one pass, and
-// returns the length written. pbFrom may lie further on in the same area as pbTo, as long as it
-// starts at least 3 bytes per byte of the chunk beyond pbTo: the writing never overtakes the reading.
-ULONG ConvertLineFeeds(const BYTE* pbFrom, ULONG cb, BYTE* pbTo)
+// Turns the line feeds of the bytes from pbIn to pbEnd into "<BR>", byte by byte. Returns where
+// the next byte would go.
+BYTE* ConvertBytes(const BYTE* pbIn, const BYTE* pbEnd, BYTE* pbOut)
 {
-    BYTE* pb = pbTo;
-    for (ULONG i = 0; i < cb; i++) {
-        const BYTE b = pbFrom[i];
-        if (b == '\n') {
-            for (ULONG j = 0; j < cbLineBreak; j++) *pb++ = static_cast<BYTE>(c_szLineBreak[j]);
+    for (; pbIn < pbEnd; ++pbIn) {
+        if (*pbIn == '\n') {
+            std::memcpy(pbOut, c_szLineBreak, cbLineBreak);
+            pbOut += cbLineBreak;
         } else {
-            *pb++ = b;
+            *pbOut++ = *pbIn;
         }
     }
-    return static_cast<ULONG>(pb - pbTo);
+    return pbOut;
+}
+
+#if defined(__SSE2__)
+// One 16-byte block has been stored at pbOut as it was read at pbIn; mask marks its line feeds.
+// Stores the block again from behind each line feed, 3 bytes further on, with "<BR>" in the gap,
+// and returns where the block's start has moved to. What a store puts beyond a line feed is
+// overwritten by the stores after it.
+inline BYTE* ConvertBlockFeeds(const BYTE* pbIn, BYTE* pbOut, unsigned mask)
+{
+    while (mask) {
+        const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
+        std::memcpy(pbOut + i, c_szLineBreak, cbLineBreak);
+        pbOut += cbLineBreak - 1;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut + i + 1),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn + i + 1)));
+        mask &= mask - 1;
+    }
+    return pbOut;
+}
+
+// Converts 16 bytes at a time for as long as every store stays clear of the bytes still to be
+// read, and leaves in *ppbIn where it stopped. A block may be loaded and stored up to cbSlack
+// bytes beyond the chunk: the area has that room, and line feeds beyond the chunk are masked out.
+BYTE* ConvertBlocks(const BYTE** ppbIn, const BYTE* pbEnd, BYTE* pbOut)
+{
+    // A block of line feeds brings the writing 48 bytes closer to the reading, and a store reaches
+    // 16 bytes beyond where it starts.
+    const ptrdiff_t cbGapMin = 4 * cbSlack;
+    const BYTE* pbIn = *ppbIn;
+    const __m128i lf = _mm_set1_epi8('\n');
+    if (pbIn - pbOut < cbGapMin) return pbOut;
+    for (size_t cBlocks = static_cast<size_t>(pbEnd - pbIn) / cbSlack; cBlocks > 0; --cBlocks) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut), block);
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
+        if (mask & (mask - 1)) {
+            // Line feeds close together: one byte at a time costs less than a store for each.
+            pbOut = ConvertBytes(pbIn, pbIn + cbSlack, pbOut) - cbSlack;
+        } else if (mask) {
+            pbOut = ConvertBlockFeeds(pbIn, pbOut, mask);
+        }
+        pbIn += cbSlack;
+        pbOut += cbSlack;
+        if (mask && pbIn - pbOut < cbGapMin) {
+            *ppbIn = pbIn;
+            return pbOut;
+        }
+    }
+    // The last bytes of the chunk, fewer than a block.
+    const size_t cbLeft = static_cast<size_t>(pbEnd - pbIn);
+    if (cbLeft > 0) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut), block);
+        const unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))) & ((1u << cbLeft) - 1);
+        pbOut = ConvertBlockFeeds(pbIn, pbOut, mask) + cbLeft;
+        pbIn = pbEnd;
+    }
+    *ppbIn = pbIn;
+    return pbOut;
+}
+#endif
+
+// Turns every line feed of the cb bytes at pbFrom into "<BR>", writing to pbTo in one pass, and
+// returns the length written: in blocks where the processor has them, the rest byte by byte.
+// pbFrom lies further on in the same area as pbTo, at least 3 bytes per byte of the chunk beyond
+// it, and the area holds cbSlack bytes beyond the chunk: after i bytes have been read at most
+// 4 * i have been written, so the writing never overtakes the reading.
+ULONG ConvertLineFeeds(const BYTE* pbFrom, ULONG cb, BYTE* pbTo)
+{
+    const BYTE* pbIn = pbFrom;
+    const BYTE* const pbEnd = pbFrom + cb;
+    BYTE* pbOut = pbTo;
+#if defined(__SSE2__)
+    pbOut = ConvertBlocks(&pbIn, pbEnd, pbOut);
+#endif
+    pbOut = ConvertBytes(pbIn, pbEnd, pbOut);
+    return static_cast<ULONG>(pbOut - pbTo);
 }
 
 }  // namespace
@@ -127,8 +211,9 @@ HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, L
     // One area serves every chunk. A chunk is read into its last 200 bytes and converted
     // forward from its start: after i bytes have been converted at most 4 * i bytes are
     // written, which never reaches the unread byte at 600 + i, so no copy is needed.
-    BYTE abChunk[cbChunkMax];
+    BYTE abChunk[cbChunkMax + cbSlack];
     BYTE* const pbRead = abChunk + cbChunkMax - cbReadMax;
+    std::memset(pbRead, 0, cbReadMax + cbSlack);  // a block past a short chunk loads known bytes
     enum { markerUnknown, markerFound, markerNone } marker = markerUnknown;
     for (;;) {
         ULONG cbRead = 0;
@@ -142,7 +227,8 @@ HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, L
 
         const BYTE* pbChunk = pbRead;
         ULONG cbChunk = cbRead;
-        if (fHtml && marker == markerNone) {
+        // A chunk without line feeds goes out as it was read.
+        if (fHtml && marker == markerNone && std::memchr(pbRead, '\n', cbRead)) {
             cbChunk = ConvertLineFeeds(pbRead, cbRead, abChunk);
             pbChunk = abChunk;
         }
