@@ -71,7 +71,8 @@ extern "C" HRESULT STDAPICALLTYPE RTFSync(LPMESSAGE lpMessage, ULONG ulFlags, WI
         if (!data.fWritable) return Done(e, E_ACCESSDENIED);
         const std::optional<std::string>& html = *data.Get(PR_BODY_HTML_A);
         const std::optional<std::string>& body = *data.Get(PR_BODY_A);
-        data.Set(PR_RTF_COMPRESSED, RenderRtf(html ? *html : body ? *body : std::string()));
+        static const std::string none;
+        data.Set(PR_RTF_COMPRESSED, RenderRtf(html ? *html : body ? *body : none));
     }
     *lpfMessageUpdated = fChanged ? TRUE : FALSE;
     return Done(e, e.fault);
