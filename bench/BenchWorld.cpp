@@ -142,6 +142,17 @@ ExecuteWorld::~ExecuteWorld()
     if (lpAction) lpAction->Release();
 }
 
+HRESULT ExecuteWorld::OpenSignatureSet(LPMAPISESSION* lppSession, LPMAPIFOLDER* lppFolder)
+{
+    *lppFolder = nullptr;
+    *lppSession = world.OpenSession();
+    if (!*lppSession) return MAPI_E_NOT_ENOUGH_MEMORY;
+    std::vector<BYTE> id = world.EntryIdOf(*lpSignatures);
+    ULONG ulObjType = 0;
+    return (*lppSession)->OpenEntry(static_cast<ULONG>(id.size()), reinterpret_cast<LPENTRYID>(id.data()), nullptr,
+        MAPI_DEFERRED_ERRORS, &ulObjType, reinterpret_cast<LPUNKNOWN*>(lppFolder));
+}
+
 void ExecuteWorld::SetSignatureBody(ULONG n, std::string text)
 {
     lpSignatures->messages[n - 1]->body = std::move(text);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "entry/CustomAction.h"
-#include "standin/host.h"
+#include "autosig/CustomAction.h"
+#include "HostCallback.h"
 #include "standin/world.h"
 
 namespace bench {
@@ -83,10 +83,12 @@ public:
     HRESULT Execute();
     void ResetTarget();
     ICustomAction* Action() const { return lpAction; }
+    // The subfolder of signatures, opened through a session of its own, as anyone may open it.
+    HRESULT OpenSignatureSet(LPMAPISESSION* lppSession, LPMAPIFOLDER* lppFolder);
 
 private:
     standin::World world;
-    standin::HostCallback host{&world};
+    host::HostCallback host{&world};
     standin::Folder* lpSignatures;
     standin::Message* lpTarget;
     std::vector<BYTE> targetId;

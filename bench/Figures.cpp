@@ -11,7 +11,6 @@
 
 #include "BenchWorld.h"
 #include "Benchmarks.h"
-#include "entry/SignatureAction.h"
 #include "mapi/MapiHolders.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
@@ -119,11 +118,12 @@ int CallFigures()
 }
 
 // The bytes of the batch that holds position n, as the store hands it to anyone who asks for it
-// on the subfolder that the action left open.
-size_t BatchBytes(ICustomAction* lpAction, ULONG n)
+// on the subfolder of signatures.
+size_t BatchBytes(ExecuteWorld& world, ULONG n)
 {
-    IMAPIFolder* lpFolder = static_cast<SignatureAction*>(lpAction)->SignatureFolder();
-    if (!lpFolder) return 0;
+    ComRef<IMAPISession> lpSession;
+    ComRef<IMAPIFolder> lpFolder;
+    if (FAILED(world.OpenSignatureSet(lpSession.Out(), lpFolder.Out()))) return 0;
     ComRef<IMAPITable> lpTable;
     if (FAILED(lpFolder->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out()))) return 0;
     SizedSPropTagArray(2, sptColumns) = {2, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
@@ -160,7 +160,7 @@ int MemoryFigures(size_t cbMax)
             std::fprintf(stderr, "the rule firing failed: 0x%08X\n", static_cast<unsigned>(hr));
             return 1;
         }
-        cbBatch = BatchBytes(world.Action(), n);
+        cbBatch = BatchBytes(world, n);
         const size_t cbBeyond = cbPeak > cbBatch ? cbPeak - cbBatch : 0;
         Row("Memory held beyond one 100-row batch in Execute, signature " + SizeName(cb),
             std::to_string(cbBeyond) + " B (peak " + std::to_string(cbPeak) + " B)",

@@ -5,11 +5,23 @@ if(AUTOSIG_SANITIZE)
 endif()
 
 add_library(autosig_product STATIC ${AUTOSIG_SOURCES})
-target_include_directories(autosig_product PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/include)
+target_include_directories(autosig_product PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
+    ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/include)
+if(AUTOSIG_SANITIZE)
+    # What the host lends (its callback) is a COM object, a table of operations, not necessarily
+    # an object of C++ with its type information: the check of C++ dynamic types does not apply.
+    target_compile_options(autosig_product PRIVATE -fno-sanitize=vptr)
+endif()
 
+# The stand-in platform stands on its own: its own declarations, nothing of the product's.
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
 add_library(standin STATIC ${STANDIN_SOURCES})
-target_include_directories(standin PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/platform/include)
+target_include_directories(standin PUBLIC ${PROJECT_SOURCE_DIR}/platform/include)
+
+# The host's callback, for the tests, the host program and the benchmarks: the host's piece.
+add_library(host_callback STATIC ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp)
+target_include_directories(host_callback PUBLIC ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(host_callback PUBLIC standin)
 
 # The module's resources, compiled by the cross toolchain's resource compiler when it is there,
 # so that the native tests can check the bytes the DLL will carry.
@@ -26,8 +38,11 @@ endif()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+# The host's contract, in the test's own numbers; the same file runs against the DLL under Wine.
+list(APPEND TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/contract/NativeHarness.cpp)
 add_executable(autosig_tests ${TEST_SOURCES})
-target_link_libraries(autosig_tests PRIVATE autosig_product standin GTest::gtest GTest::gtest_main)
+target_link_libraries(autosig_tests PRIVATE autosig_product standin host_callback GTest::gtest GTest::gtest_main)
 target_include_directories(autosig_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 if(AUTOSIG_WINDRES)
     add_dependencies(autosig_tests autosig_res)

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 
 namespace host {
 

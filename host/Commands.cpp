@@ -6,12 +6,12 @@
 
 #include "ActionLoader.h"
 #include "DiskStore.h"
+#include "HostCallback.h"
 #include "HostUi.h"
 #include "HrNames.h"
 #include "StoreLock.h"
 #include "TempFiles.h"
 #include "standin/audit.h"
-#include "standin/host.h"
 
 namespace host {
 
@@ -58,7 +58,7 @@ bool RunConfigure(DiskStore& store, int choose, Chosen& chosen, std::string& err
 {
     HostedAction action;
     if (!action.Start(error)) return false;
-    standin::HostCallback callback(&store.world);
+    host::HostCallback callback(&store.world);
     callback.hwnd = OwnerWindow();
     char szName1[cchFolderNameMax + 1] = {};
     char szName2[cchFolderNameMax + 1] = {};
@@ -100,7 +100,7 @@ bool RunFire(DiskStore& store, const DiskMessage& target, const std::string& fol
     HostedAction action;
     if (!action.Start(error)) return false;
     if (at && !SetDrawClock(*at, error)) return false;
-    standin::HostCallback callback(&store.world);
+    host::HostCallback callback(&store.world);
     std::vector<BYTE> eid = store.world.EntryIdOf(*target.message);
     std::string parameter = folder;
     const int savesBefore = target.message->saves;

@@ -62,7 +62,7 @@ void ResetPlatform()
 
 HWND OwnerWindow()
 {
-    return reinterpret_cast<HWND>(0x1001);  // any handle will do for the stand-in's dialogs
+    return standin::ui::HostWindow();  // live in the stand-in, so its dialogs can be owned by it
 }
 
 HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::string& error)

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 extern "C" ICustomAction* WINAPI ExchEntryPoint();
@@ -33,3 +34,8 @@ inline uint32_t ClockFor(uint32_t count, uint32_t n)
     for (uint32_t seed = 1700000000u;; ++seed)
         if (ExpectedPosition(seed, count) == n) return seed;
 }
+
+// Names a row of a table of cases in GoogleTest's messages ("GetParam() = Html"), instead of
+// dumping the row's bytes. Goes in the test file's own namespace, beside the row's type.
+#define PRINT_CASE_AS(Case, member) \
+    [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.member; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entry/SignatureAction.h"
+#include "mapi/ModuleInstance.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
 #include "TestSupport.h"
@@ -95,6 +96,7 @@ struct QueryCase {
     int iFlippedByte;  // -1: the identifier as it is
     bool fKnown;
 };
+PRINT_CASE_AS(QueryCase, szName)
 
 struct QueryInterfaceTest : ActionObjectTest, testing::WithParamInterface<QueryCase> {};
 
@@ -138,6 +140,7 @@ struct EntryCase {
     DWORD fdwReason;
     bool fKeepsHandle;
 };
+PRINT_CASE_AS(EntryCase, szName)
 
 struct DllMainTest : testing::TestWithParam<EntryCase> {
     void SetUp() override { hinstSaved = g_hInstance; }

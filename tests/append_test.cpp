@@ -164,6 +164,7 @@ struct GainCase {
     Fault fault;
     bool fIntoPlain = false;   // the plain body gains, although the target has an HTML one
 };
+PRINT_CASE_AS(GainCase, szName)
 
 class AppendGainTest : public AppendTest, public testing::WithParamInterface<GainCase> {};
 
@@ -263,6 +264,7 @@ struct FailCase {
     HRESULT hr;
     std::vector<std::string> boxes;
 };
+PRINT_CASE_AS(FailCase, szName)
 
 class AppendFailTest : public AppendTest, public testing::WithParamInterface<FailCase> {};
 
@@ -340,6 +342,22 @@ std::string Describe(const standin::Call& call)
     return s;
 }
 
+// Each append decides the marker on its own signature alone: a marker in the signature of the
+// call before, even one lying in bytes that this call's shorter read did not reach, converts
+// nothing.
+TEST_F(AppendTest, MarkerOfAnEarlierAppendDecidesNothing)
+{
+    standin::Message& target = AddTarget(Target::Html);
+    const std::string marked = "Regards from the web team\n<html>";
+    const standin::Message& first = AddSignature(marked);
+    const standin::Message& second = folder.AddMessage("Second", std::string("Hi\n"));
+
+    EXPECT_EQ(HrName(S_OK), HrName(Append(first, target)));
+    EXPECT_EQ(HrName(S_OK), HrName(Append(second, target)));
+    EXPECT_EQ(c_targetHtml + c_htmlSeparator + marked + c_htmlSeparator + "Hi<BR>", target.html);
+    EXPECT_EQ(2, target.saves);
+}
+
 TEST_F(AppendTest, CallsInContractOrder)
 {
     standin::Message& target = AddTarget(Target::Plain);
@@ -385,6 +403,7 @@ struct RtfCase {
     std::vector<std::string> setProps;
     std::optional<bool> rtfInSync;
 };
+PRINT_CASE_AS(RtfCase, szName)
 
 class AppendRtfTest : public AppendTest, public testing::WithParamInterface<RtfCase> {};
 

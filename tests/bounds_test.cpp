@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 #include "standin/audit.h"
-#include "standin/host.h"
+#include "HostCallback.h"
 #include "standin/ui.h"
 #include "standin/world.h"
 #include "TestSupport.h"
@@ -113,7 +113,7 @@ public:
     }
 
     standin::World world;
-    standin::HostCallback host{&world};
+    host::HostCallback host{&world};
     ICustomAction* lpAction = nullptr;
     standin::Message* lpTarget = nullptr;
     standin::Folder* lpSignature = nullptr;

@@ -11,7 +11,7 @@
 #include "entry/SignatureAction.h"
 #include "select/SelectionDialog.h"
 #include "standin/audit.h"
-#include "standin/host.h"
+#include "HostCallback.h"
 #include "standin/ui.h"
 #include "standin/world.h"
 #include "TestSupport.h"
@@ -68,9 +68,10 @@ const std::vector<std::string> kFolderSessionStore = {"folder:Signature", "sessi
 
 struct ConfigureTest : testing::Test {
     standin::World world;
-    standin::HostCallback host{&world};
+    host::HostCallback host{&world};
     ICustomAction* lpAction = nullptr;
     NameBuffer name1, name2;
+    size_t cActions = 1;  // action objects alive, each of which may keep its own
 
     void SetUp() override
     {
@@ -93,9 +94,12 @@ struct ConfigureTest : testing::Test {
         standin::Folder& root = world.AddSignatureRoot();
         for (const std::string& name : names) root.AddFolder(name);
     }
+    // Whatever the outcome, the object holds nothing afterwards but what it keeps between calls.
     HRESULT Configure(ULONG cch1 = 300, ULONG cch2 = 300)
     {
-        return lpAction->Configure(&host, name1.sz, cch1, name2.sz, cch2);
+        const HRESULT hr = lpAction->Configure(&host, name1.sz, cch1, name2.sz, cch2);
+        EXPECT_EQ("", standin::HeldBetweenCalls(cActions)) << "held after Configure returned " << HrName(hr);
+        return hr;
     }
     // Ends the object and tells what its last Release gave back.
     std::vector<std::string> ReleaseLast()
@@ -127,6 +131,7 @@ struct EmptyListCase {
     const char* szName;
     void (*pfnBuild)(standin::World&);
 };
+PRINT_CASE_AS(EmptyListCase, szName)
 
 struct EmptyListTest : ConfigureTest, testing::WithParamInterface<EmptyListCase> {};
 
@@ -218,6 +223,7 @@ struct CancelCase {
     const char* szName;
     ui::Step (*pfnStep)();
 };
+PRINT_CASE_AS(CancelCase, szName)
 
 struct CancelTest : ConfigureTest, testing::WithParamInterface<CancelCase> {};
 
@@ -247,6 +253,7 @@ struct ProcCase {
     HRESULT hr;
     const char* szReturned;  // null: neither buffer written
 };
+PRINT_CASE_AS(ProcCase, szName)
 
 struct DialogProcTest : ConfigureTest, testing::WithParamInterface<ProcCase> {};
 
@@ -302,6 +309,7 @@ struct SizeCase {
     int dSize1, dSize2;  // size minus the name's length
     HRESULT hr;
 };
+PRINT_CASE_AS(SizeCase, szName)
 
 struct SizeTest : ConfigureTest, testing::WithParamInterface<SizeCase> {};
 
@@ -350,10 +358,11 @@ TEST_F(ConfigureTest, OffersOnlyNamesThatFitTheFolderName)
 // What each failing step returns and what the object still holds, seen in its last Release.
 struct FailureCase {
     const char* szName;
-    void (*pfnFail)(standin::HostCallback&);
+    void (*pfnFail)(host::HostCallback&);
     HRESULT hr;
     std::vector<std::string> released;  // by the last Release
 };
+PRINT_CASE_AS(FailureCase, szName)
 
 struct FailureTest : ConfigureTest, testing::WithParamInterface<FailureCase> {};
 
@@ -372,14 +381,14 @@ TEST_P(FailureTest, ReturnsTheCodeAndKeepsWhatTheTableSays)
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailureTest,
     testing::Values(
-        FailureCase{"GetSession", [](standin::HostCallback& h) { h.hrGetSession = MAPI_E_NETWORK_ERROR; },
+        FailureCase{"GetSession", [](host::HostCallback& h) { h.hrGetSession = MAPI_E_NETWORK_ERROR; },
             MAPI_E_NETWORK_ERROR, {}},
         FailureCase{"LocateSignatureFolder",
-            [](standin::HostCallback&) { standin::FailOn("IMAPISession::GetMsgStoresTable", 1, MAPI_E_NO_ACCESS); },
+            [](host::HostCallback&) { standin::FailOn("IMAPISession::GetMsgStoresTable", 1, MAPI_E_NO_ACCESS); },
             MAPI_E_NO_ACCESS, {}},
-        FailureCase{"GetWindow", [](standin::HostCallback& h) { h.hrGetWindow = E_UNEXPECTED; }, E_UNEXPECTED,
+        FailureCase{"GetWindow", [](host::HostCallback& h) { h.hrGetWindow = E_UNEXPECTED; }, E_UNEXPECTED,
             kFolderSessionStore},
-        FailureCase{"DialogBoxParamA", [](standin::HostCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
+        FailureCase{"DialogBoxParamA", [](host::HostCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
             static_cast<HRESULT>(0xFFFFFFFF), kFolderSessionStore}),
     [](const auto& info) { return std::string(info.param.szName); });
 
@@ -393,12 +402,61 @@ TEST_F(ConfigureTest, ADialogThatCouldNotBeCreatedLeavesNoOwnerBehind)
     EXPECT_TRUE(name1.Holds("Work"));
 }
 
+// An owner window that is gone when the dialog is asked for: the platform creates no dialog and
+// DialogBoxParamA returns 0, which is then no OK but a dialog that could not be created. Neither
+// buffer is written, whatever the object chose before, and a Configure over a live owner works.
+struct GoneOwnerCase {
+    const char* szName;
+    bool fConfiguredBefore;
+};
+PRINT_CASE_AS(GoneOwnerCase, szName)
+
+struct GoneOwnerTest : ConfigureTest, testing::WithParamInterface<GoneOwnerCase> {};
+
+TEST_P(GoneOwnerTest, IsADialogThatCouldNotBeCreated)
+{
+    AddSubfolders({"Work", "Home"});
+    if (GetParam().fConfiguredBefore) {
+        ui::Script({ui::Select(1), ui::Ok()});
+        ASSERT_EQ(HrName(S_OK), HrName(Configure()));
+        ASSERT_TRUE(name1.Holds("Work"));
+        name1 = NameBuffer();
+        name2 = NameBuffer();
+    }
+    const size_t cDialogsBefore = ui::Dialogs().size();
+    host.hwnd = ui::NewWindow();
+    ui::DestroyWindow(host.hwnd);
+    const size_t iFrom = standin::Calls().size();
+
+    ui::Script({ui::Select(0), ui::Ok()});
+    EXPECT_EQ(HrName(static_cast<HRESULT>(0xFFFFFFFF)), HrName(Configure()));
+    EXPECT_EQ(cDialogsBefore, ui::Dialogs().size()) << "no dialog was shown";
+    std::vector<HRESULT> dialogResults;
+    for (const standin::Call& call : standin::Calls())
+        if (call.index > iFrom && call.op == "DialogBoxParamA") dialogResults.push_back(call.hr);
+    EXPECT_EQ(std::vector<HRESULT>{0}, dialogResults) << "the platform's answer for an owner that is gone";
+    EXPECT_TRUE(name1.Untouched());
+    EXPECT_TRUE(name2.Untouched());
+    EXPECT_EQ(nullptr, g_pDialogOwner);
+
+    host.hwnd = ui::HostWindow();
+    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
+    EXPECT_EQ(cDialogsBefore + 1, ui::Dialogs().size());
+    EXPECT_TRUE(name1.Holds("Home"));
+    EXPECT_TRUE(name2.Holds("Home"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, GoneOwnerTest,
+    testing::Values(GoneOwnerCase{"FreshObject", false}, GoneOwnerCase{"ConfiguredBefore", true}),
+    [](const auto& info) { return std::string(info.param.szName); });
+
 // Only one selection dialog per process: a Configure started while it is open, on another
 // object or on its own owner, is turned away before it asks for a session.
 struct NestedCase {
     const char* szName;
     bool fSameObject;
 };
+PRINT_CASE_AS(NestedCase, szName)
 
 struct NestedConfigureTest : ConfigureTest, testing::WithParamInterface<NestedCase> {};
 
@@ -407,6 +465,7 @@ TEST_P(NestedConfigureTest, IsBusyAndLeavesTheOpenDialogAlone)
     AddSubfolders({"Work", "Home"});
     ICustomAction* lpOther = GetParam().fSameObject ? lpAction : ExchEntryPoint();
     ASSERT_NE(nullptr, lpOther);
+    if (lpOther != lpAction) cActions = 2;
     NameBuffer inner1, inner2;
     HRESULT hrInner = S_OK;
     int cGetSessionInner = -1;
@@ -474,6 +533,7 @@ struct DisplayTextCase {
     int dSize;  // size minus the parameter's length
     HRESULT hr;
 };
+PRINT_CASE_AS(DisplayTextCase, szName)
 
 struct DisplayTextTest : testing::TestWithParam<DisplayTextCase> {};
 

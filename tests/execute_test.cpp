@@ -2,16 +2,19 @@
 // from the named subfolder of "Signature" and appends its body to the target message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <tuple>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "append/SignatureDraw.h"
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 #include "standin/audit.h"
-#include "standin/host.h"
+#include "HostCallback.h"
+#include "standin/tables.h"
 #include "standin/ui.h"
 #include "standin/world.h"
 #include "TestSupport.h"
@@ -45,6 +48,17 @@ std::vector<std::string> ReleasedAfter(size_t index)
     for (const standin::Call& call : standin::Calls())
         if (call.index > index && EndsWith(call.op, "::Release")) objects.push_back(call.object);
     return objects;
+}
+
+// Each contents batch is freed before the next one is fetched.
+void ExpectEachBatchFreedBeforeTheNext()
+{
+    size_t iQuery = IndexOf("IMAPITable::QueryRows");
+    for (size_t iNext; (iNext = IndexOf("IMAPITable::QueryRows", iQuery)) != 0; iQuery = iNext) {
+        const size_t iFree = IndexOf("FreeProws", iQuery);
+        EXPECT_NE(0u, iFree);
+        EXPECT_LT(iFree, iNext) << "batch fetched at call " << iQuery << " still held";
+    }
 }
 
 // Every message of a signature folder is named and worded after its position, from 1.
@@ -105,12 +119,16 @@ protected:
         return folder;
     }
 
+    // Fires the rule on the target; whatever the outcome, the object holds nothing afterwards but
+    // what it keeps between calls.
     HRESULT Execute(const char* szFolderName)
     {
         std::vector<BYTE> eid = world.EntryIdOf(*lpTarget);
         std::string name = szFolderName;
-        return lpAction->Execute(&host, name.data(), static_cast<ULONG>(eid.size()),
+        const HRESULT hr = lpAction->Execute(&host, name.data(), static_cast<ULONG>(eid.size()),
             reinterpret_cast<LPENTRYID>(eid.data()));
+        EXPECT_EQ("", standin::HeldBetweenCalls()) << "held after Execute returned " << HrName(hr);
+        return hr;
     }
 
     // Ends the action as the host does; gives back what the action released while ending.
@@ -125,7 +143,7 @@ protected:
     std::string TargetBody() const { return lpTarget->body.value_or("<none>"); }
 
     standin::World world;
-    standin::HostCallback host{&world};
+    host::HostCallback host{&world};
     standin::Folder* lpSignature = nullptr;
     standin::Message* lpTarget = nullptr;
     ICustomAction* lpAction = nullptr;
@@ -141,6 +159,7 @@ struct ArgumentCase {
     HRESULT hr;
     bool fNullCallback = false;
 };
+PRINT_CASE_AS(ArgumentCase, szName)
 
 struct ExecuteArgumentTest : ExecuteTest, testing::WithParamInterface<ArgumentCase> {};
 
@@ -186,6 +205,7 @@ struct NameCase {
     const char* szSelected;  // the subfolder whose message is appended; null: none
     const char* szSignature;  // that subfolder's signature text
 };
+PRINT_CASE_AS(NameCase, szName)
 
 struct ExecuteNameTest : ExecuteTest, testing::WithParamInterface<NameCase> {};
 
@@ -236,6 +256,7 @@ struct EmptyCase {
     bool fCountAsError;
     HRESULT hr;
 };
+PRINT_CASE_AS(EmptyCase, szName)
 
 struct ExecuteEmptyTest : ExecuteTest, testing::WithParamInterface<EmptyCase> {};
 
@@ -283,6 +304,7 @@ struct ClockCase {
     size_t cMessages;
     size_t position;  // worked out by hand from the generator's definition
 };
+PRINT_CASE_AS(ClockCase, szName)
 
 struct ExecuteClockTest : ExecuteTest, testing::WithParamInterface<ClockCase> {};
 
@@ -327,6 +349,7 @@ struct PagingCase {
     size_t cFullBatches;
     LONG cLastBatch;
 };
+PRINT_CASE_AS(PagingCase, szName)
 
 struct ExecutePagingTest : ExecuteTest, testing::WithParamInterface<PagingCase> {};
 
@@ -344,12 +367,7 @@ TEST_P(ExecutePagingTest, FetchesBatchesOfAtMostHundred)
     EXPECT_EQ(expected, standin::RowsAsked("IMAPITable::QueryRows"));
 
     // Each batch is freed before the next fetch; the last one only once the target is saved.
-    size_t iQuery = IndexOf("IMAPITable::QueryRows");
-    for (size_t iNext; (iNext = IndexOf("IMAPITable::QueryRows", iQuery)) != 0; iQuery = iNext) {
-        const size_t iFree = IndexOf("FreeProws", iQuery);
-        EXPECT_NE(0u, iFree);
-        EXPECT_LT(iFree, iNext) << "batch fetched at call " << iQuery << " still held";
-    }
+    ExpectEachBatchFreedBeforeTheNext();
     EXPECT_LT(LastIndexOf("IMessage::SaveChanges"), LastIndexOf("FreeProws"));
 }
 
@@ -359,14 +377,50 @@ INSTANTIATE_TEST_SUITE_P(Positions, ExecutePagingTest,
         PagingCase{"TwoFifty", 300, 250, 2, 50}, PagingCase{"LastReachable", 40000, 32768, 327, 68}),
     [](const testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.szName); });
 
-// A contents table shorter than the folder's count: the short batch is freed, nothing appended.
+// A provider that pages delivers at most its page of rows a call while rows remain. Execute asks
+// for the rows still needed, at most 100, counts what each batch really brought, and reaches
+// the chosen message however small the pages are.
+struct ExecutePagingProviderTest : ExecuteTest, testing::WithParamInterface<std::tuple<ULONG, uint32_t>> {};
+
+TEST_P(ExecutePagingProviderTest, ReachesTheChosenMessage)
+{
+    const auto [page, position] = GetParam();
+    const size_t cMessages = 300;
+    AddSubfolder("Funny", cMessages);
+    standin::PageRows("table:contents(Funny)", page);
+    standin::ui::SetClock(ClockFor(static_cast<uint32_t>(cMessages), position));
+
+    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_EQ(PlainSigned(SignatureText(position)), TargetBody());
+
+    // What the provider delivers, worked out batch by batch: min(asked, page).
+    std::vector<LONG> expected;
+    for (uint32_t needed = position; needed > 0;) {
+        const uint32_t asked = std::min<uint32_t>(needed, 100);
+        expected.push_back(static_cast<LONG>(asked));
+        needed -= std::min<uint32_t>(asked, page);
+    }
+    EXPECT_EQ(expected, standin::RowsAsked("IMAPITable::QueryRows"));
+    ExpectEachBatchFreedBeforeTheNext();
+}
+
+INSTANTIATE_TEST_SUITE_P(Providers, ExecutePagingProviderTest,
+    testing::Combine(testing::Values(1u, 3u, 30u, 100u), testing::Values(5u, 100u, 101u, 250u)),
+    [](const testing::TestParamInfo<std::tuple<ULONG, uint32_t>>& info) {
+        return "Page" + std::to_string(std::get<0>(info.param)) + "Position" + std::to_string(std::get<1>(info.param));
+    });
+
+// A contents table shorter than the folder's count ends at the first empty batch: it is freed,
+// and nothing is appended.
 struct ShortCase {
     const char* szName;
     size_t cMessages;
     ULONG ulCount;
     uint32_t position;
     std::vector<LONG> rowsAsked;
+    ULONG page = 0;  // the provider's page; 0: whole batches
 };
+PRINT_CASE_AS(ShortCase, szName)
 
 struct ExecuteShortTableTest : ExecuteTest, testing::WithParamInterface<ShortCase> {};
 
@@ -374,19 +428,58 @@ TEST_P(ExecuteShortTableTest, EndsWithSuccessAndNothingAppended)
 {
     const ShortCase& c = GetParam();
     AddSubfolder("Funny", c.cMessages).contentCount = c.ulCount;
+    standin::PageRows("table:contents(Funny)", c.page);
     standin::ui::SetClock(ClockFor(c.ulCount, c.position));
     EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
     EXPECT_EQ(c.rowsAsked, standin::RowsAsked("IMAPITable::QueryRows"));
-    EXPECT_LT(LastIndexOf("IMAPITable::QueryRows"), LastIndexOf("FreeProws")) << "the short batch is freed";
+    ExpectEachBatchFreedBeforeTheNext();
+    EXPECT_LT(LastIndexOf("IMAPITable::QueryRows"), LastIndexOf("FreeProws")) << "the empty batch is freed";
     EXPECT_EQ(0u, standin::CountOf("IMAPISession::OpenEntry")) << "nothing is opened for the append";
     EXPECT_EQ(szTargetBody, TargetBody());
     EXPECT_TRUE(standin::ui::BoxTexts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ExecuteShortTableTest,
-    testing::Values(ShortCase{"LastBatchShort", 5, 10, 8, {8}},
-        ShortCase{"PassedOverBatchShort", 120, 300, 250, {100, 100}}),
+    testing::Values(ShortCase{"EmptyTable", 0, 10, 8, {8}}, ShortCase{"LastBatchShort", 5, 10, 8, {8, 3}},
+        ShortCase{"PassedOverBatchShort", 120, 300, 250, {100, 100, 100}},
+        ShortCase{"PagedTableShort", 50, 300, 250, {100, 100, 100}, 30}),
     [](const testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.szName); });
+
+// A row that lacks its entry identifier (the value arrives tagged PT_ERROR) is not opened: the
+// subfolder row of the match, or the chosen message's row. Execute still succeeds, nothing is
+// appended. An error value in a row that was passed over changes nothing.
+struct EntryIdCase {
+    const char* szName;
+    const char* szTable;
+    size_t row;  // in the table's own order, from 0
+    bool fAppended;
+    std::vector<std::string> heldAtEnd;
+};
+PRINT_CASE_AS(EntryIdCase, szName)
+
+struct ExecuteEntryIdTest : ExecuteTest, testing::WithParamInterface<EntryIdCase> {};
+
+TEST_P(ExecuteEntryIdTest, OpensOnlyARowThatHasIt)
+{
+    const EntryIdCase& c = GetParam();
+    AddSubfolder("Other", 1);
+    AddSubfolder("Funny", 7);
+    standin::ErrorCell(c.szTable, PR_ENTRYID, MAPI_E_NOT_FOUND, c.row);
+    standin::ui::SetClock(ClockFor(7, 4));
+
+    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_EQ(c.fAppended ? PlainSigned(SignatureText(4)) : std::string(szTargetBody), TargetBody());
+    EXPECT_EQ(c.fAppended ? 2u : 0u, standin::CountOf("IMAPISession::OpenEntry"));
+    EXPECT_TRUE(standin::ui::BoxTexts().empty());
+    EXPECT_EQ(c.heldAtEnd, EndAction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ExecuteEntryIdTest,
+    testing::Values(EntryIdCase{"SubfolderRow", "table:hierarchy(Signature)", 1, false, {"session", szStore}},
+        EntryIdCase{"OtherSubfolderRow", "table:hierarchy(Signature)", 0, true, {"folder:Funny", "session", szStore}},
+        EntryIdCase{"ChosenMessageRow", "table:contents(Funny)", 3, false, {"folder:Funny", "session", szStore}},
+        EntryIdCase{"PassedOverMessageRow", "table:contents(Funny)", 2, true, {"folder:Funny", "session", szStore}}),
+    [](const testing::TestParamInfo<EntryIdCase>& info) { return std::string(info.param.szName); });
 
 // Each call that can fail, with what Execute returns, the boxes shown and what the object still
 // holds afterwards (what it releases when it ends, in its order: folder, session, store).
@@ -401,6 +494,7 @@ struct FaultCase {
     size_t cMessages = 1;
     uint32_t position = 1;
 };
+PRINT_CASE_AS(FaultCase, szName)
 
 struct ExecuteFaultTest : ExecuteTest, testing::WithParamInterface<FaultCase> {};
 
@@ -524,6 +618,7 @@ struct EndToEndCase {
     bool fHtml;
     const char* szStored;
 };
+PRINT_CASE_AS(EndToEndCase, szName)
 
 struct ExecuteEndToEndTest : ExecuteTest, testing::WithParamInterface<EndToEndCase> {};
 

@@ -1,7 +1,7 @@
 // Every platform call of the main scenarios made to fail in turn, and answered with a warning where
 // the platform may give one instead. Each run must end as the action's failure handling promises:
-// its result and its boxes, every reference and buffer given back once, and the store changed only
-// by a save that succeeded. The expected ending of each run comes from Expect(), which states that
+// its result and its boxes, nothing held but the object's own once each call returns, every
+// reference and buffer given back once, and the store changed only by a save that succeeded. The expected ending of each run comes from Expect(), which states that
 // handling call by call and knows nothing of how the action is written.
 #include <gtest/gtest.h>
 
@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 #include "standin/audit.h"
-#include "standin/host.h"
+#include "HostCallback.h"
+#include "standin/tables.h"
 #include "standin/ui.h"
 #include "standin/world.h"
 #include "TestSupport.h"
@@ -63,6 +64,7 @@ struct Scenario {
     uint32_t cMessages;       // in the subfolder "Work"
     uint32_t position;        // the one chosen, from 1
     std::string signature;    // its body
+    ULONG page = 0;           // the contents table delivers at most this many rows a call; 0: all asked
 };
 
 std::ostream& operator<<(std::ostream& os, const Scenario& s) { return os << s.szName; }
@@ -112,6 +114,8 @@ struct Observed {
     std::vector<Stored> before, after;  // every message of the store, in one fixed order
     size_t iTarget = 0;                 // the target among them
     std::string audit;                  // what the audit found wrong; empty when clean
+    std::string heldAfterCall;          // what the object held beyond its own once the call returned
+    std::string heldAfterText;          // the same after GetDisplayText
     int cCallbackReferenceCalls = 0;
 };
 
@@ -142,6 +146,7 @@ Observed RunScenario(const Scenario& s, size_t iFault = 0, HRESULT hrFault = S_O
     Observed run;
     standin::Reset();
     if (iFault) standin::FailCall(iFault, hrFault);
+    if (s.page) standin::PageRows(std::string("table:contents(") + c_szChosenFolder + ")", s.page);
     {
         standin::World world;
         std::vector<standin::Message*> messages;
@@ -153,7 +158,7 @@ Observed RunScenario(const Scenario& s, size_t iFault = 0, HRESULT hrFault = S_O
         }
         ui::SetClock(ClockFor(s.cMessages, s.position));
         DllMain(ui::ModuleInstance(), DLL_PROCESS_ATTACH, nullptr);
-        standin::HostCallback host(&world);
+        host::HostCallback host(&world);
         NameBuffer name1, name2;
 
         ICustomAction* lpAction = ExchEntryPoint();
@@ -169,6 +174,12 @@ Observed RunScenario(const Scenario& s, size_t iFault = 0, HRESULT hrFault = S_O
                 run.hr = lpAction->Execute(&host, name.data(), static_cast<ULONG>(eid.size()),
                     reinterpret_cast<LPENTRYID>(eid.data()));
             }
+            run.heldAfterCall = standin::HeldBetweenCalls();
+            // The host shows the rule's text, and ends the object only later.
+            std::string parameter = c_szChosenFolder;
+            char szText[300];
+            lpAction->GetDisplayText(0, parameter.data(), szText, 299);
+            run.heldAfterText = standin::HeldBetweenCalls();
             lpAction->Release();
         }
 
@@ -395,6 +406,8 @@ void CheckRun(const Scenario& s, const Observed& run, const Expected& e)
         EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.type);
     }
     EXPECT_EQ(e.boxes, texts);
+    EXPECT_EQ("", run.heldAfterCall) << "held once the call returned";
+    EXPECT_EQ("", run.heldAfterText) << "held once GetDisplayText returned";
     EXPECT_EQ("", run.audit);
     EXPECT_EQ(0, run.cCallbackReferenceCalls) << "the callback is only borrowed";
     if (s.operation == Operation::Configure) {
@@ -468,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweepTest,
         Scenario{"ExecutePlain", Operation::Execute, false, false, 3, 2, "Best regards\r\nMe\n"},
         Scenario{"ExecuteHtmlChunks", Operation::Execute, true, false, 3, 3, c_longSignature},
         Scenario{"ExecutePastHundred", Operation::Execute, false, false, 150, 123, "Row 123\r\n"},
-        Scenario{"ExecuteAccessDenied", Operation::Execute, false, true, 3, 1, "Not mine\r\n"}),
+        Scenario{"ExecuteAccessDenied", Operation::Execute, false, true, 3, 1, "Not mine\r\n"},
+        Scenario{"ExecutePagingProvider", Operation::Execute, false, false, 150, 123, "Row 123\r\n", 7}),
     [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.szName); });
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "standin/audit.h"
-#include "standin/host.h"
+#include "HostCallback.h"
 #include "standin/world.h"
 #include "TestSupport.h"
 
@@ -18,6 +18,7 @@ struct CallbackCase {
     bool fFault;       // the call is failed through the log instead
     HRESULT hr;        // what the action sees
 };
+PRINT_CASE_AS(CallbackCase, szName)
 
 class HostCallbackTest : public testing::TestWithParam<CallbackCase> {
 protected:
@@ -29,7 +30,7 @@ protected:
     void TearDown() override { standin::Reset(); }
 
     standin::World world;
-    standin::HostCallback callback{&world};
+    host::HostCallback callback{&world};
 };
 
 TEST_P(HostCallbackTest, GetSession)
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostCallbackTest,
 TEST(HostCallbackReferences, AreCountedAndLogged)
 {
     standin::Reset();
-    standin::HostCallback callback(nullptr);
+    host::HostCallback callback(nullptr);
     callback.AddRef();
     callback.Release();
     EXPECT_EQ(2, callback.cReferenceCalls);

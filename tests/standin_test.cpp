@@ -8,6 +8,7 @@
 
 #include "mapi/MapiHolders.h"
 #include "standin/audit.h"
+#include "standin/tables.h"
 #include "standin/world.h"
 #include "TestSupport.h"
 
@@ -131,6 +132,7 @@ struct RestrictionCase {
     HRESULT hr;
     std::vector<std::string> matches;
 };
+PRINT_CASE_AS(RestrictionCase, szName)
 
 struct RestrictionTest : StandinTest, testing::WithParamInterface<RestrictionCase> {};
 
@@ -240,6 +242,133 @@ TEST_F(StandinTest, QueryRowsMovesTheCursor)
     EXPECT_EQ((std::vector<std::string>{"m1..m100", "m101..m200", "m201..m250"}), firstAndLast);
     EXPECT_EQ((std::vector<LONG>{100, 100, 100, 100}), standin::RowsAsked("IMAPITable::QueryRows"));
     EXPECT_EQ("PR_DISPLAY_NAME_A,PR_ENTRYID", LastCall("IMAPITable::SetColumns").detail);
+}
+
+// A table that pages delivers at most its page a call while rows remain, forwards and backwards,
+// and an empty set only at the end; other tables and HrQueryAllRows are not held to the page.
+TEST_F(StandinTest, PagingTableDeliversAtMostItsPage)
+{
+    standin::Folder& root = world.AddStore("Default").root;
+    for (int i = 1; i <= 7; ++i) root.AddMessage("m" + std::to_string(i));
+    root.AddFolder("a");
+    root.AddFolder("b");
+    standin::PageRows("table:contents(IPM_SUBTREE)", 3);
+    ComRef<IMsgStore> lpStore;
+    ComRef<IMAPIFolder> lpRoot;
+    OpenRoot("Default", lpStore, lpRoot);
+    ASSERT_TRUE(lpRoot);
+    ComRef<IMAPITable> lpTable;
+    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    SizedSPropTagArray(1, sptCols) = {1, {PR_DISPLAY_NAME_A}};
+    ASSERT_EQ(HrName(S_OK), HrName(lpTable->SetColumns(reinterpret_cast<LPSPropTagArray>(&sptCols), 0)));
+
+    std::vector<std::vector<std::string>> batches;
+    RowSet rows;
+    for (LONG lAsk : {100, 2, 100, 100, 100, -100}) {
+        ASSERT_EQ(HrName(S_OK), HrName(lpTable->QueryRows(lAsk, 0, rows.Out())));
+        batches.push_back(Names(rows.Get()));
+    }
+    const std::vector<std::vector<std::string>> expected = {
+        {"m1", "m2", "m3"}, {"m4", "m5"}, {"m6", "m7"}, {}, {}, {"m5", "m6", "m7"}};
+    EXPECT_EQ(expected, batches);
+    EXPECT_EQ((std::vector<LONG>{100, 2, 100, 100, 100, -100}), standin::RowsAsked("IMAPITable::QueryRows"))
+        << "the log keeps what was asked";
+
+    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out())));
+    EXPECT_EQ(7u, rows->cRows);
+
+    ComRef<IMAPITable> lpHierarchy;
+    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpHierarchy.Out())));
+    ASSERT_EQ(HrName(S_OK), HrName(lpHierarchy->QueryRows(100, 0, rows.Out())));
+    EXPECT_EQ(2u, rows->cRows) << "only the named table pages";
+}
+
+// An error cell is the named table's alone: the row asked for (or every row) carries the error
+// value in that column, a restriction on it passes the row over, other tables are untouched.
+TEST_F(StandinTest, ErrorCellsBelongToTheNamedTable)
+{
+    standin::Folder& root = world.AddStore("Default").root;
+    standin::Folder& parent = root.AddFolder("Parent");
+    parent.AddFolder("x");
+    parent.AddFolder("y");
+    parent.AddMessage("note");
+    standin::ErrorCell("table:hierarchy(IPM_SUBTREE)", PR_DISPLAY_NAME_A, MAPI_E_CORRUPT_DATA, 0);
+    standin::ErrorCell("table:hierarchy(Parent)", PR_ENTRYID, MAPI_E_NOT_FOUND, 1);
+    ComRef<IMsgStore> lpStore;
+    ComRef<IMAPIFolder> lpRoot;
+    OpenRoot("Default", lpStore, lpRoot);
+    ASSERT_TRUE(lpRoot);
+
+    SizedSPropTagArray(2, sptCols) = {2, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
+    ComRef<IMAPITable> lpTable;
+    RowSet rows;
+    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
+                                nullptr, nullptr, 0, rows.Out())));
+    ASSERT_EQ(1u, rows->cRows);
+    EXPECT_EQ(CHANGE_PROP_TYPE(PR_DISPLAY_NAME_A, PT_ERROR), rows->aRow[0].lpProps[0].ulPropTag);
+    EXPECT_EQ(HrName(MAPI_E_CORRUPT_DATA), HrName(rows->aRow[0].lpProps[0].Value.err));
+    EXPECT_EQ(PR_ENTRYID, rows->aRow[0].lpProps[1].ulPropTag);
+    SPropValue pv = StringValue(PR_DISPLAY_NAME_A, "Parent");
+    SRestriction res = ContentRestriction(FL_FULLSTRING, &pv);
+    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), nullptr, &res, nullptr, 0, rows.Out())));
+    EXPECT_EQ(0u, rows->cRows) << "an error value matches no restriction";
+
+
+    // "Parent", found by its entry identifier: its own subfolders and its messages.
+    ASSERT_EQ(HrName(S_OK), HrName(lpTable->Restrict(nullptr, 0)));
+    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out())));
+    ASSERT_EQ(1u, rows->cRows);
+    const SBinary& eid = rows->aRow[0].lpProps[1].Value.bin;
+    ComRef<IMAPIFolder> lpParent;
+    ULONG ulType = 0;
+    ASSERT_EQ(HrName(S_OK), HrName(lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr,
+                                MAPI_DEFERRED_ERRORS, &ulType, AsUnknownOut(lpParent))));
+    ASSERT_EQ(HrName(S_OK), HrName(lpParent->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
+                                nullptr, nullptr, 0, rows.Out())));
+    ASSERT_EQ(2u, rows->cRows);
+    const SRow* aRow = rows->aRow;
+    EXPECT_EQ((std::vector<std::string>{"x", "y"}), Names(rows.Get()));
+    EXPECT_EQ(PR_ENTRYID, aRow[0].lpProps[1].ulPropTag);
+    EXPECT_EQ(CHANGE_PROP_TYPE(PR_ENTRYID, PT_ERROR), aRow[1].lpProps[1].ulPropTag);
+    EXPECT_EQ(HrName(MAPI_E_NOT_FOUND), HrName(aRow[1].lpProps[1].Value.err));
+    ASSERT_EQ(HrName(S_OK), HrName(lpParent->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
+                                nullptr, nullptr, 0, rows.Out())));
+    ASSERT_EQ(1u, rows->cRows);
+    EXPECT_EQ(PR_ENTRYID, rows->aRow[0].lpProps[1].ulPropTag) << "the folder's contents keep theirs";
+}
+
+// Between two calls an action may keep one session, one store and one folder; anything more
+// is named, with its references.
+TEST_F(StandinTest, HeldBetweenCallsNamesWhatIsMore)
+{
+    world.AddStore("Default").root.AddFolder("Work");
+    ComRef<IMsgStore> lpStore;
+    ComRef<IMAPIFolder> lpRoot;
+    OpenRoot("Default", lpStore, lpRoot);
+    ASSERT_TRUE(lpRoot);
+    EXPECT_EQ("", standin::HeldBetweenCalls());
+
+    ComRef<IMAPITable> lpTable;
+    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    RowSet rows;
+    ASSERT_EQ(HrName(S_OK), HrName(lpTable->QueryRows(10, 0, rows.Out())));
+    lpRoot->AddRef();
+    EXPECT_EQ("folder:IPM_SUBTREE (2), table:hierarchy(IPM_SUBTREE) (1), 2 MAPI buffers",
+        standin::HeldBetweenCalls());
+    lpRoot->Release();
+    rows.Reset();
+    lpTable.Reset();
+    EXPECT_EQ("", standin::HeldBetweenCalls());
+
+    // A second action's store and folder.
+    ComRef<IMsgStore> lpStore2;
+    ComRef<IMAPIFolder> lpRoot2;
+    OpenRoot("Default", lpStore2, lpRoot2);
+    EXPECT_EQ("store:Default (1), folder:IPM_SUBTREE (1)", standin::HeldBetweenCalls());
+    EXPECT_EQ("", standin::HeldBetweenCalls(2));
 }
 
 // Values that a row or a property array lacks come back tagged PT_ERROR, never as garbage.
@@ -389,6 +518,7 @@ struct AccessCase {
     HRESULT hrProperty;
     HRESULT hrWrite;  // a one-byte Write to the body stream, when it opened
 };
+PRINT_CASE_AS(AccessCase, szName)
 
 struct AccessTest : StandinTest, testing::WithParamInterface<AccessCase> {};
 

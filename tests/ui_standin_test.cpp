@@ -1,6 +1,7 @@
 // The stand-in's scripted user, which every dialog test stands on: the list sorts as LBS_SORT
 // does, a disabled OK cannot be pressed, notifications arrive in the platform's order, Escape and
-// the close box cancel, dialogs nest, a dialog that cannot be loaded fails with -1, and the clock.
+// the close box cancel, dialogs nest, a dialog that cannot be loaded fails with -1, one over an
+// owner that is no window with 0, and the clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "mapi/MapiPlatform.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
+#include "TestSupport.h"
 
 namespace ui = standin::ui;
 
@@ -101,6 +103,7 @@ struct SortCase {
     std::vector<std::string> listed;
     std::vector<LRESULT> positions;  // what LB_ADDSTRING answered
 };
+PRINT_CASE_AS(SortCase, szName)
 
 class ListSortTest : public UiStandInTest, public testing::WithParamInterface<SortCase> {};
 
@@ -131,6 +134,7 @@ struct ScriptCase {
     std::vector<bool> okAfterStep;
     bool fLeftOpen;
 };
+PRINT_CASE_AS(ScriptCase, szName)
 
 class ScriptTest : public UiStandInTest, public testing::WithParamInterface<ScriptCase> {};
 
@@ -169,7 +173,7 @@ TEST_F(UiStandInTest, InitDialogGetsFocusControlAndInitParam)
 {
     Probe probe;
     HWND hwndCancel = nullptr;
-    const HWND hwndParent = reinterpret_cast<HWND>(0x4242);
+    const HWND hwndParent = ui::NewWindow();
     ui::Script({ui::Run([&](HWND hDlg) { hwndCancel = GetDlgItem(hDlg, IDCANCEL); }), ui::Cancel()});
     Show(probe, hwndParent);
     ASSERT_TRUE(probe.fInit);
@@ -249,6 +253,7 @@ struct LoadCase {
     LPCSTR lpTemplate;
     bool fFault;
 };
+PRINT_CASE_AS(LoadCase, szName)
 
 class LoadFailureTest : public UiStandInTest, public testing::WithParamInterface<LoadCase> {};
 
@@ -275,6 +280,65 @@ INSTANTIATE_TEST_SUITE_P(Loads, LoadFailureTest,
         LoadCase{"Fault", false, MAKEINTRESOURCEA(101), true}),
     [](const auto& info) { return std::string(info.param.szName); });
 
+// The owner must be a live window or null (the desktop). Any other owner fails with 0, not -1,
+// and no dialog is created: the procedure never sees WM_INITDIALOG. A template that cannot be
+// loaded still fails with -1.
+struct OwnerCase {
+    const char* szName;
+    HWND (*pfnOwner)();
+    LPCSTR lpTemplate;
+    INT_PTR result;
+};
+PRINT_CASE_AS(OwnerCase, szName)
+
+class DialogOwnerTest : public UiStandInTest, public testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(DialogOwnerTest, NeedsALiveOwner)
+{
+    const OwnerCase& c = GetParam();
+    const HWND hwndOwner = c.pfnOwner();
+    Probe probe;
+    ui::Script({ui::Cancel()});
+    EXPECT_EQ(c.result, DialogBoxParamA(ui::ModuleInstance(), c.lpTemplate, hwndOwner, ProbeProc,
+                            reinterpret_cast<LPARAM>(&probe)));
+    const bool fShown = c.result == 1;
+    EXPECT_EQ(fShown, probe.fInit);
+    ASSERT_EQ(fShown ? 1u : 0u, ui::Dialogs().size());
+    if (fShown) {
+        EXPECT_EQ(hwndOwner, ui::Dialogs()[0].parent);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, DialogOwnerTest,
+    testing::Values(OwnerCase{"Desktop", [] { return HWND{}; }, MAKEINTRESOURCEA(101), 1},
+        OwnerCase{"HostWindow", ui::HostWindow, MAKEINTRESOURCEA(101), 1},
+        OwnerCase{"NewWindow", ui::NewWindow, MAKEINTRESOURCEA(101), 1},
+        OwnerCase{"DestroyedWindow",
+            [] {
+                const HWND hwnd = ui::NewWindow();
+                ui::DestroyWindow(hwnd);
+                return hwnd;
+            },
+            MAKEINTRESOURCEA(101), 0},
+        OwnerCase{"DestroyedHostWindow",
+            [] {
+                ui::DestroyWindow(ui::HostWindow());
+                return ui::HostWindow();
+            },
+            MAKEINTRESOURCEA(101), 0},
+        OwnerCase{"NeverAWindow", [] { return reinterpret_cast<HWND>(0x4242); }, MAKEINTRESOURCEA(101), 0},
+        OwnerCase{"NeverAWindowMissingTemplate", [] { return reinterpret_cast<HWND>(0x4242); },
+            MAKEINTRESOURCEA(102), -1}),
+    [](const auto& info) { return std::string(info.param.szName); });
+
+TEST_F(UiStandInTest, ResetBringsTheHostWindowBack)
+{
+    ui::DestroyWindow(ui::HostWindow());
+    EXPECT_FALSE(ui::IsLiveWindow(ui::HostWindow()));
+    standin::Reset();
+    EXPECT_TRUE(ui::IsLiveWindow(ui::HostWindow()));
+}
+
 TEST_F(UiStandInTest, MessageBoxIsRecordedAndAnsweredWithOk)
 {
     EXPECT_EQ(IDOK, MessageBoxA(nullptr, "Signature folder not found", "Error", MB_ICONERROR));
@@ -293,6 +357,7 @@ struct ClockCase {
     uint32_t seconds;
     ULONGLONG fileTime;  // 100-ns intervals since 1601
 };
+PRINT_CASE_AS(ClockCase, seconds)
 
 class ClockTest : public UiStandInTest, public testing::WithParamInterface<ClockCase> {};
 
@@ -311,7 +376,8 @@ TEST_P(ClockTest, SetClockGivesFileTime)
 
 INSTANTIATE_TEST_SUITE_P(Seconds, ClockTest,
     testing::Values(ClockCase{0, 116444736000000000ULL}, ClockCase{1, 116444736010000000ULL},
-        ClockCase{1700000000, 133444736000000000ULL}, ClockCase{0xFFFFFFFFu, 159394408950000000ULL}));
+        ClockCase{1700000000, 133444736000000000ULL}, ClockCase{0xFFFFFFFFu, 159394408950000000ULL}),
+    [](const testing::TestParamInfo<ClockCase>& info) { return "At" + std::to_string(info.param.seconds); });
 
 TEST_F(UiStandInTest, ClockIsRealUntilSetAndAfterReset)
 {

@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "Internal.h"
+#include "TableBehaviour.h"
 #include "standin/audit.h"
 
 namespace standin {
@@ -74,7 +75,8 @@ CallEntry BeginCall(const char* op, const std::string& object, ULONG flags, LONG
         for (const OpFault& f : l.opFaults)
             if (fault == S_OK && f.op == op && (f.nth == 0 || f.nth == nth)) fault = f.hr;
     }
-    if (l.calls.size() < kCallsKept) l.calls.push_back(Call{index, op, object, flags, rows, detail, S_OK, faultable});
+    if (l.calls.size() < kCallsKept)
+        l.calls.push_back(Call{index, op, object, flags, rows, detail, S_OK, faultable, {}, {}});
     return {index, fault};
 }
 
@@ -83,6 +85,24 @@ void EndCall(size_t index, HRESULT hr)
     Log& l = L();
     if (index == 0 || index > l.calls.size()) return;
     l.calls[index - 1].hr = hr;
+}
+
+void NoteTags(size_t index, std::vector<ULONG> tags)
+{
+    Log& l = L();
+    if (index == 0 || index > l.calls.size()) return;
+    l.calls[index - 1].tags = std::move(tags);
+}
+
+void NoteIid(size_t index, LPCIID lpiid)
+{
+    Log& l = L();
+    if (index == 0 || index > l.calls.size() || !lpiid) return;
+    char sz[40];
+    std::snprintf(sz, sizeof sz, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+        static_cast<unsigned>(lpiid->Data1), lpiid->Data2, lpiid->Data3, lpiid->Data4[0], lpiid->Data4[1],
+        lpiid->Data4[2], lpiid->Data4[3], lpiid->Data4[4], lpiid->Data4[5], lpiid->Data4[6], lpiid->Data4[7]);
+    l.calls[index - 1].iid = sz;
 }
 
 bool Recording() { return L().recording; }
@@ -103,6 +123,18 @@ ULONG ReadLimit() { return L().readLimit; }
 
 }  // namespace detail
 
+OutsideCall BeginOutsideCall(const std::string& op, const std::string& object, bool faultable)
+{
+    const detail::CallEntry e = detail::BeginCall(op.c_str(), object, 0, 0, std::string(), faultable);
+    return {e.index, e.fault};
+}
+
+HRESULT EndOutsideCall(const OutsideCall& call, HRESULT hr)
+{
+    detail::EndCall(call.index, hr);
+    return hr;
+}
+
 void Reset()
 {
     Log& l = L();
@@ -120,6 +152,7 @@ void Reset()
     detail::ResetBuffers();
     detail::ResetHeap();
     detail::ResetUi();
+    detail::ResetTableBehaviour();
 }
 
 const std::vector<Call>& Calls() { return L().calls; }

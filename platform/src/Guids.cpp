@@ -2,7 +2,7 @@
 // toolchain's uuid library and MAPI headers define them.
 #ifndef _WIN32
 
-#include "mapi/MapiPlatform.h"
+#include "standin/platform.h"
 
 // {xxxxxxxx-0000-0000-C000-000000000046}: the platform's OLE identifiers.
 #define STANDIN_OLE_IID(name, l) extern "C" const IID name = {l, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}

@@ -38,6 +38,10 @@ extern "C" HRESULT STDAPICALLTYPE HrQueryAllRows(LPMAPITABLE lpTable, LPSPropTag
             " restriction=" + DescribeRestriction(lpRestriction) + " sort=" +
             (lpSortOrderSet && lpSortOrderSet->cSorts ? std::to_string(lpSortOrderSet->cSorts) + " keys" : "none");
         e = BeginCall("HrQueryAllRows", fTable ? table->Name() : std::string(), 0, crowsMax, detail);
+        std::vector<ULONG> tags;
+        if (lpPropTags) tags.assign(lpPropTags->aulPropTag, lpPropTags->aulPropTag + lpPropTags->cValues);
+        AppendRestrictionTags(lpRestriction, tags);
+        NoteTags(e.index, std::move(tags));
     }
     if (!lppRows) return Done(e, MAPI_E_INVALID_PARAMETER);
     *lppRows = nullptr;

@@ -176,6 +176,8 @@ STDMETHODIMP MessageObject::OpenProperty(ULONG ulPropTag, LPCIID lpiid, ULONG ul
 {
     const CallEntry e = Enter("IMessage::OpenProperty", ulFlags, 0,
         [&] { return TagName(ulPropTag) + " " + IidName(lpiid) + " " + OptionsName(ulInterfaceOptions); });
+    NoteTags(e.index, {ulPropTag});
+    NoteIid(e.index, lpiid);
     if (!lppUnk || !lpiid) return Done(e, MAPI_E_INVALID_PARAMETER);
     *lppUnk = nullptr;
     if (FAILED(e.fault)) return Done(e, e.fault);
@@ -200,6 +202,11 @@ STDMETHODIMP MessageObject::SetProps(ULONG cValues, LPSPropValue lpPropArray, LP
             s += (i ? "," : "") + TagName(lpPropArray[i].ulPropTag) + "=" + DescribeValue(lpPropArray[i]);
         return s;
     });
+    if (e.index && lpPropArray) {
+        std::vector<ULONG> tags;
+        for (ULONG i = 0; i < cValues; ++i) tags.push_back(lpPropArray[i].ulPropTag);
+        NoteTags(e.index, std::move(tags));
+    }
     if (lppProblems) *lppProblems = nullptr;
     if (cValues && !lpPropArray) return Done(e, MAPI_E_INVALID_PARAMETER);
     if (FAILED(e.fault)) return Done(e, e.fault);

@@ -19,6 +19,7 @@ public:
     ObjectBase& operator=(const ObjectBase&) = delete;
 
     const std::string& Name() const { return name; }
+    const char* Interface() const { return szInterface; }
     bool Released() const { return cRef == 0; }
     ULONG Refs() const { return cRef; }
     // The log's name of a method of this object's interface: "IMsgStore::GetProps".

@@ -152,6 +152,18 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+void AppendRestrictionTags(const SRestriction* lpRes, std::vector<ULONG>& tags)
+{
+    if (!lpRes) return;
+    if (lpRes->rt == RES_CONTENT) {
+        tags.push_back(lpRes->res.resContent.ulPropTag);
+        if (lpRes->res.resContent.lpProp) tags.push_back(lpRes->res.resContent.lpProp->ulPropTag);
+    } else if (lpRes->rt == RES_PROPERTY) {
+        tags.push_back(lpRes->res.resProperty.ulPropTag);
+        if (lpRes->res.resProperty.lpProp) tags.push_back(lpRes->res.resProperty.lpProp->ulPropTag);
+    }
+}
+
 HRESULT CheckRestriction(const SRestriction& res)
 {
     if (res.rt == RES_CONTENT) {

@@ -81,6 +81,8 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // Restrictions that tables do: RES_PROPERTY with RELOP_EQ, and RES_CONTENT over a PT_STRING8
 // with FL_FULLSTRING, optionally FL_IGNORECASE. Anything else is MAPI_E_TOO_COMPLEX.
 HRESULT CheckRestriction(const SRestriction& res);
+// The tags a restriction names, in order: its property, then its value's tag.
+void AppendRestrictionTags(const SRestriction* lpRes, std::vector<ULONG>& tags);
 bool MatchValue(const SRestriction& res, const OptValue& value);
 
 template <class Get>
@@ -89,6 +91,7 @@ HRESULT GetPropsOf(ObjectBase& object, const char* op, LPSPropTagArray lpTags, U
 {
     const CallEntry e = object.Enter(op, ulFlags, 0,
         [&] { return lpTags ? TagList(lpTags->aulPropTag, lpTags->cValues) : std::string("all"); });
+    if (lpTags) NoteTags(e.index, std::vector<ULONG>(lpTags->aulPropTag, lpTags->aulPropTag + lpTags->cValues));
     if (!lpcValues || !lppProps) return Done(e, E_INVALIDARG);
     *lpcValues = 0;
     *lppProps = nullptr;

@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
-#include "mapi/MapiPlatform.h"
+#include "standin/platform.h"
 
 namespace standin::detail {
 
@@ -17,6 +18,9 @@ struct CallEntry {
 CallEntry BeginCall(const char* op, const std::string& object, ULONG flags = 0, LONG rows = 0,
     const std::string& detail = std::string(), bool faultable = true);
 void EndCall(size_t index, HRESULT hr);
+// The raw numbers of a call already begun (see Call::tags and Call::iid).
+void NoteTags(size_t index, std::vector<ULONG> tags);
+void NoteIid(size_t index, LPCIID lpiid);
 bool Recording();
 // Something the product did wrong that is not a leak: an over-release, a double free, a call on
 // a released object, a dialog left open by the script.

@@ -30,6 +30,7 @@ public:
         const CallEntry e = Enter("IMAPISession::OpenMsgStore", ulFlags, 0, [&] {
             return TargetName(entry) + " ui=" + std::to_string(ulUIParam) + " iid=" + IidName(lpInterface);
         });
+        NoteIid(e.index, lpInterface);
         if (!lppMDB) return Done(e, E_INVALIDARG);
         *lppMDB = nullptr;
         if (FAILED(e.fault)) return Done(e, e.fault);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <new>
 
+#include "TableBehaviour.h"
+
 namespace standin::detail {
 namespace {
 
@@ -15,11 +17,16 @@ void AddSubfolders(Folder& folder, bool fDeep, std::vector<Folder*>& out)
     }
 }
 
-std::string TableName(TableObject::Kind kind, Folder* folder)
+// The name the call log and the table settings know the table by.
+std::string FullTableName(TableObject::Kind kind, const Folder* folder)
 {
-    if (!Recording()) return std::string();
     if (kind == TableObject::Stores) return "table:stores";
     return std::string(kind == TableObject::Hierarchy ? "table:hierarchy(" : "table:contents(") + folder->name + ")";
+}
+
+std::string TableName(TableObject::Kind kind, Folder* folder)
+{
+    return Recording() ? FullTableName(kind, folder) : std::string();
 }
 
 }  // namespace
@@ -47,9 +54,11 @@ size_t TableObject::SourceSize() const
     }
 }
 
-OptValue TableObject::Cell(size_t row, ULONG tag) const
+OptValue TableObject::Cell(size_t row, ULONG tag, SCODE* pErr) const
 {
+    *pErr = S_OK;
     if (row >= SourceSize()) return std::nullopt;  // the world lost the row since the restriction
+    if (AnyTableBehaviour() && ErrorCellOf(FullTableName(kind, folder), row, tag, pErr)) return std::nullopt;
     switch (kind) {
     case Stores: return StoreProp(world, *world->stores[row], tag);
     case Hierarchy: return FolderProp(world, store, *subfolders[row], tag);
@@ -76,8 +85,10 @@ HRESULT TableObject::RestrictRows(const SRestriction* lpRes)
     if (FAILED(hr)) return hr;
     const ULONG tag = lpRes->rt == RES_CONTENT ? lpRes->res.resContent.ulPropTag : lpRes->res.resProperty.ulPropTag;
     std::vector<size_t> passing;
-    for (size_t row = 0; row < SourceSize(); ++row)
-        if (MatchValue(*lpRes, Cell(row, tag))) passing.push_back(row);
+    for (size_t row = 0; row < SourceSize(); ++row) {
+        SCODE err = S_OK;
+        if (MatchValue(*lpRes, Cell(row, tag, &err))) passing.push_back(row);
+    }
     matches.swap(passing);
     fRestricted = true;
     return S_OK;
@@ -114,7 +125,9 @@ HRESULT TableObject::QueryRowsRows(LONG lRowCount, ULONG ulFlags, LPSRowSet* lpp
         ++rows->cRows;
         for (size_t c = 0; c < cCols && SUCCEEDED(hr); ++c) {
             bool fError = false;
-            hr = FillValue(row.lpProps[c], columns[c], Cell(source, columns[c]), S_OK, pvProps, &fError);
+            SCODE err = S_OK;
+            const OptValue value = Cell(source, columns[c], &err);
+            hr = FillValue(row.lpProps[c], columns[c], value, err, pvProps, &fError);
         }
         if (FAILED(hr)) break;
     }
@@ -137,6 +150,9 @@ STDMETHODIMP TableObject::SetColumns(LPSPropTagArray lpPropTagArray, ULONG ulFla
     const CallEntry e = Enter("IMAPITable::SetColumns", ulFlags, 0, [&] {
         return lpPropTagArray ? TagList(lpPropTagArray->aulPropTag, lpPropTagArray->cValues) : std::string("null");
     });
+    if (lpPropTagArray)
+        NoteTags(e.index,
+            std::vector<ULONG>(lpPropTagArray->aulPropTag, lpPropTagArray->aulPropTag + lpPropTagArray->cValues));
     if (FAILED(e.fault)) return Done(e, e.fault);
     const HRESULT hr = ColumnsRows(lpPropTagArray);
     return Done(e, FAILED(hr) ? hr : e.fault);
@@ -204,6 +220,11 @@ STDMETHODIMP TableObject::QueryPosition(ULONG* lpulRow, ULONG* lpulNumerator, UL
 STDMETHODIMP TableObject::Restrict(LPSRestriction lpRestriction, ULONG ulFlags)
 {
     const CallEntry e = Enter("IMAPITable::Restrict", ulFlags, 0, [&] { return DescribeRestriction(lpRestriction); });
+    if (e.index) {
+        std::vector<ULONG> tags;
+        AppendRestrictionTags(lpRestriction, tags);
+        NoteTags(e.index, std::move(tags));
+    }
     if (FAILED(e.fault)) return Done(e, e.fault);
     const HRESULT hr = RestrictRows(lpRestriction);
     return Done(e, FAILED(hr) ? hr : e.fault);
@@ -224,6 +245,11 @@ STDMETHODIMP TableObject::QueryRows(LONG lRowCount, ULONG ulFlags, LPSRowSet* lp
     if (!lppRows) return Done(e, E_INVALIDARG);
     *lppRows = nullptr;
     if (FAILED(e.fault)) return Done(e, e.fault);
+    // A provider may page: it delivers at most its page, however many rows are asked for.
+    if (const ULONG page = AnyTableBehaviour() ? PageOf(FullTableName(kind, folder)) : 0) {
+        const LONG lPage = static_cast<LONG>(std::min<ULONG>(page, 0x7FFFFFFF));
+        lRowCount = std::clamp(lRowCount, -lPage, lPage);
+    }
     const HRESULT hr = QueryRowsRows(lRowCount, ulFlags, lppRows);
     return Done(e, FAILED(hr) ? hr : e.fault);
 }

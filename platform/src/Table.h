@@ -46,7 +46,8 @@ public:
 
 private:
     size_t SourceSize() const;
-    OptValue Cell(size_t sourceRow, ULONG tag) const;
+    // The value of a cell; *pErr is the code of an error value the test asked for in it.
+    OptValue Cell(size_t sourceRow, ULONG tag, SCODE* pErr) const;
 
     World* world;
     Kind kind;

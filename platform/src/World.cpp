@@ -100,6 +100,17 @@ std::vector<BYTE> World::EntryIdOf(const Message& message)
     return {};
 }
 
+std::vector<BYTE> World::EntryIdOf(const Folder& folder)
+{
+    for (const auto& s : stores) {
+        if (&s->root == &folder || HoldsFolder(s->root, &folder)) {
+            const std::string id = impl->IdOf('F', const_cast<Folder*>(&folder), s.get());
+            return std::vector<BYTE>(id.begin(), id.end());
+        }
+    }
+    return {};
+}
+
 std::string World::Impl::IdOf(char kind, void* p, Store* store)
 {
     auto it = serials.find(p);
@@ -197,6 +208,7 @@ HRESULT OpenEntryOf(ObjectBase& caller, const char* op, World* world, Store* sco
     if (entry && (entry->kind == 'S' || (scope && entry->store != scope))) entry = nullptr;
     const CallEntry e =
         caller.Enter(op, ulFlags, 0, [&] { return TargetName(entry) + " iid=" + IidName(lpInterface); });
+    NoteIid(e.index, lpInterface);
     if (!lppUnk) return Done(e, E_INVALIDARG);
     *lppUnk = nullptr;
     if (lpulObjType) *lpulObjType = 0;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include <strings.h>
 
@@ -42,6 +43,7 @@ struct UiState {
     std::optional<uint32_t> clock;
     std::vector<std::unique_ptr<OpenDialog>> open;  // innermost last; dialogs nest
     uintptr_t nextHandle = 0x00010000;              // never reused, so a stale handle finds nothing
+    std::set<HWND> windows{HostWindow()};           // live top-level windows
 };
 
 UiState& State()
@@ -338,6 +340,22 @@ std::vector<std::string> BoxTexts()
     return texts;
 }
 
+HWND HostWindow() { return reinterpret_cast<HWND>(0x1001); }
+
+HWND NewWindow()
+{
+    const HWND hwnd = NewHandle();
+    State().windows.insert(hwnd);
+    return hwnd;
+}
+
+void DestroyWindow(HWND hwnd) { State().windows.erase(hwnd); }
+
+bool IsLiveWindow(HWND hwnd)
+{
+    return State().windows.count(hwnd) || FindDialog(hwnd) || FindControl(hwnd);
+}
+
 HINSTANCE ModuleInstance()
 {
     static char module;
@@ -386,6 +404,7 @@ void ResetUi()
     s.dialogs.clear();
     s.boxes.clear();
     s.clock.reset();
+    s.windows = {ui::HostWindow()};
 }
 
 }  // namespace standin::detail
@@ -404,9 +423,13 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
                                       : std::string("template:") + (lpTemplateName ? lpTemplateName : "");
     const detail::CallEntry call = detail::BeginCall("DialogBoxParamA", name);
     INT_PTR nResult = -1;
-    // The module holds one dialog, template 101; anything else cannot be loaded.
-    if (call.fault == S_OK && hInstance == ui::ModuleInstance() && fOrdinal && templateId == 101 && lpDialogFunc)
-        nResult = ui::RunDialog(hInstance, templateId, hWndParent, lpDialogFunc, dwInitParam);
+    // The module holds one dialog, template 101; anything else cannot be loaded. No dialog is
+    // created over an owner that is not a window (null stands for the desktop): that failure is 0.
+    if (call.fault == S_OK && hInstance == ui::ModuleInstance() && fOrdinal && templateId == 101 && lpDialogFunc) {
+        nResult = hWndParent && !ui::IsLiveWindow(hWndParent)
+            ? 0
+            : ui::RunDialog(hInstance, templateId, hWndParent, lpDialogFunc, dwInitParam);
+    }
     ui::End(call, nResult);
     return nResult;
 }

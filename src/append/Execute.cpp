@@ -1,9 +1,9 @@
-// The rule firing: find the signature subfolder that the rule names, pick one of its messages at
-// random and append that message's body to the message the rule fired on.
+#include "append/Execute.h"
+
 #include "append/AppendSignatureBody.h"
 #include "append/SignatureDraw.h"
-#include "entry/SignatureAction.h"
 #include "mapi/ErrorBox.h"
+#include "select/LocateSignatureFolder.h"
 
 namespace {
 
@@ -81,12 +81,9 @@ HRESULT ReadMessageCount(LPMAPIFOLDER lpFolder, ULONG* pcMessages)
 
 }  // namespace
 
-STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID,
-    LPENTRYID lpEntryID)
+HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ComRef<IMAPISession>& lpSession, ComRef<IMsgStore>& lpStore,
+    ComRef<IMAPIFolder>& lpFolder, LPSTR lpszFolderName, ULONG cbEntryID, LPENTRYID lpEntryID)
 {
-    // cbEntryID is the host's to vouch for. A null callback would be called below: refused too.
-    if (!lpCallback || !lpszFolderName || !lpEntryID) return E_INVALIDARG;
-
     // Out() gives back the session of an earlier call before the new one is stored.
     HRESULT hr = lpCallback->GetSession(lpSession.Out());
     if (FAILED(hr)) {
@@ -95,7 +92,7 @@ STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR l
         return hr;
     }
 
-    hr = LocateSignatureFolder();
+    hr = LocateSignatureFolder(lpSession.Get(), lpStore, lpFolder);
     if (FAILED(hr)) {
         lpSession.Reset();
         return hr;
@@ -119,18 +116,19 @@ STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR l
     hr = lpContents->Restrict(nullptr, 0);
     if (FAILED(hr)) return hr;
 
-    // The table is read from its start in its own order. One batch at a time: Out() frees the
-    // batch passed over before the next is fetched.
+    // The table is read from its start in its own order, one batch at a time: Out() frees the
+    // batch passed over before the next is fetched. A provider may deliver fewer rows than asked
+    // for while more remain; only an empty batch means the table has ended (it holds fewer
+    // messages than the count says). n counts the rows still to go, the chosen one included.
     RowSet rows;
-    while (n > cBatchMax) {
-        hr = lpContents->QueryRows(static_cast<LONG>(cBatchMax), 0, rows.Out());
+    for (;;) {
+        hr = lpContents->QueryRows(static_cast<LONG>(n < cBatchMax ? n : cBatchMax), 0, rows.Out());
         if (FAILED(hr)) return hr;
-        if (!rows || rows->cRows < cBatchMax) return hr;  // fewer messages than the count says
-        n -= cBatchMax;
+        if (!rows || rows->cRows == 0) return hr;
+        if (rows->cRows >= n) break;
+        n -= rows->cRows;
     }
-    hr = lpContents->QueryRows(static_cast<LONG>(n), 0, rows.Out());
-    if (FAILED(hr)) return hr;
-    if (!rows || rows->cRows < n || !HasEntryId(rows->aRow[n - 1], iMsgEid)) return hr;
+    if (!HasEntryId(rows->aRow[n - 1], iMsgEid)) return hr;
 
     const SBinary& eid = rows->aRow[n - 1].lpProps[iMsgEid].Value.bin;
     hr = AppendSignatureBody(lpSession.Get(), eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), cbEntryID, lpEntryID);

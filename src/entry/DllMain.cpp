@@ -2,6 +2,7 @@
 #include <new>
 
 #include "entry/SignatureAction.h"
+#include "mapi/ModuleInstance.h"
 
 HINSTANCE g_hInstance = nullptr;
 

@@ -1,7 +1,7 @@
 #include "entry/SignatureAction.h"
 
-// {00020E11-0000-0000-C000-000000000046}
-extern "C" const IID IID_ICustomAction = {0x00020E11, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+#include "append/Execute.h"
+#include "select/Configure.h"
 
 SignatureAction::SignatureAction() : szFolderName{}, cRef(1) {}
 
@@ -54,4 +54,26 @@ STDMETHODIMP SignatureAction::Reserved1(ULONG, ULONG)
 STDMETHODIMP SignatureAction::Reserved2()
 {
     return S_OK;
+}
+
+STDMETHODIMP SignatureAction::Configure(ICustomActionCallback* lpCallback, LPSTR lpszName1, ULONG cchName1,
+    LPSTR lpszName2, ULONG cchName2)
+{
+    if (!lpCallback || !lpszName1 || !lpszName2) return E_INVALIDARG;
+    return ConfigureRule(lpCallback, lpSession, lpStore, lpFolder, szFolderName, lpszName1, cchName1, lpszName2,
+        cchName2);
+}
+
+STDMETHODIMP SignatureAction::GetDisplayText(ULONG, LPSTR lpszParameter, LPSTR lpszText, ULONG cchText)
+{
+    if (!lpszParameter || !lpszText) return E_INVALIDARG;
+    return CopyDisplayText(lpszParameter, lpszText, cchText);
+}
+
+STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID,
+    LPENTRYID lpEntryID)
+{
+    // cbEntryID is the host's to vouch for. A null callback would be called: refused too.
+    if (!lpCallback || !lpszFolderName || !lpEntryID) return E_INVALIDARG;
+    return ExecuteRule(lpCallback, lpSession, lpStore, lpFolder, lpszFolderName, cbEntryID, lpEntryID);
 }

@@ -1,14 +1,14 @@
-// The rule action object: one per ExchEntryPoint call, reference counted by the host.
+// The rule action object: one per ExchEntryPoint call, reference counted by the host. It is the
+// COM shell over the action: it owns the three references that outlive a call and the count,
+// checks the host's arguments and hands the work to the functions below it.
 #pragma once
 
 #include <cstddef>
 #include <new>
 
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 #include "mapi/MapiHolders.h"
-
-// Room of the selected folder name: 259 characters and the terminating NUL.
-constexpr ULONG cchFolderNameMax = 259;
+#include "select/FolderName.h"
 
 class SignatureAction final : public ICustomAction {
 public:
@@ -30,13 +30,6 @@ public:
     STDMETHODIMP Execute(ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID,
         LPENTRYID lpEntryID) override;
 
-    // Opens the default store into lpStore and its top-level "Signature" folder into lpFolder.
-    HRESULT LocateSignatureFolder();
-
-    // What the selection dialog reads and fills while this object owns it.
-    IMAPIFolder* SignatureFolder() const { return lpFolder.Get(); }
-    LPSTR FolderNameBuffer() { return szFolderName; }
-
 private:
     ~SignatureAction();  // only Release destroys
 
@@ -47,8 +40,3 @@ private:
     ComRef<IMAPISession> lpSession;
     ULONG cRef;
 };
-
-// The module's instance handle, kept at process attach; dialog template 101 is loaded from it.
-extern HINSTANCE g_hInstance;
-// The object whose selection dialog is open, null at all other times.
-extern SignatureAction* volatile g_pDialogOwner;

@@ -1,25 +1,17 @@
+#include "select/Configure.h"
+
 #include <cstring>
 
-#include "entry/SignatureAction.h"
-#include "resource.h"
+#include "select/LocateSignatureFolder.h"
 #include "select/SelectionDialog.h"
 
-namespace {
-
-void* volatile* DialogOwnerSlot()
-{
-    return reinterpret_cast<void* volatile*>(&g_pDialogOwner);
-}
-
-}  // namespace
-
-STDMETHODIMP SignatureAction::Configure(ICustomActionCallback* lpCallback, LPSTR lpszName1, ULONG cchName1,
+HRESULT ConfigureRule(ICustomActionCallback* lpCallback, ComRef<IMAPISession>& lpSession,
+    ComRef<IMsgStore>& lpStore, ComRef<IMAPIFolder>& lpFolder, LPSTR szFolderName, LPSTR lpszName1, ULONG cchName1,
     LPSTR lpszName2, ULONG cchName2)
 {
-    if (!lpCallback || !lpszName1 || !lpszName2) return E_INVALIDARG;
     // One selection dialog per process: the open one must keep its owner, folder and name, so a
     // second Configure touches nothing while it is up.
-    if (g_pDialogOwner) return MAPI_E_BUSY;
+    if (SelectionDialogOpen()) return MAPI_E_BUSY;
 
     lpSession.Reset();
     LPMAPISESSION lpNewSession = nullptr;  // filled only on success
@@ -27,7 +19,7 @@ STDMETHODIMP SignatureAction::Configure(ICustomActionCallback* lpCallback, LPSTR
     if (FAILED(hr)) return hr;
     *lpSession.Out() = lpNewSession;
 
-    hr = LocateSignatureFolder();
+    hr = LocateSignatureFolder(lpSession.Get(), lpStore, lpFolder);
     if (FAILED(hr)) {
         lpSession.Reset();
         return hr;
@@ -38,11 +30,10 @@ STDMETHODIMP SignatureAction::Configure(ICustomActionCallback* lpCallback, LPSTR
     hr = lpCallback->GetWindow(&hwndParent);
     if (FAILED(hr)) return hr;
 
-    // Claimed by an atomic exchange, not a lock: whoever lost the race gives up at once.
-    if (InterlockedCompareExchangePointer(DialogOwnerSlot(), this, nullptr) != nullptr) return MAPI_E_BUSY;
-    const INT_PTR nResult = DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_SIGNATURE_FOLDER), hwndParent,
-        SelectionDialogProc, 0);
-    InterlockedExchangePointer(DialogOwnerSlot(), nullptr);
+    SelectionOwner owner{lpFolder.Get(), szFolderName};
+    INT_PTR nResult = 0;
+    hr = RunSelectionDialog(hwndParent, &owner, &nResult);
+    if (FAILED(hr)) return hr;
 
     // 1 is Cancel (S_FALSE), -1 a dialog that could not be created; either goes back unchanged.
     if (nResult != 0) return static_cast<HRESULT>(nResult);

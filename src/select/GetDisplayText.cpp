@@ -1,11 +1,10 @@
 #include <cstring>
 
-#include "entry/SignatureAction.h"
+#include "select/Configure.h"
 
 // The text the host shows for a rule's parameter is the folder name itself.
-STDMETHODIMP SignatureAction::GetDisplayText(ULONG, LPSTR lpszParameter, LPSTR lpszText, ULONG cchText)
+HRESULT CopyDisplayText(LPCSTR lpszParameter, LPSTR lpszText, ULONG cchText)
 {
-    if (!lpszParameter || !lpszText) return E_INVALIDARG;
     // The size counts characters without the NUL; a parameter of any length obeys it.
     const size_t cch = strlen(lpszParameter);
     if (cch > cchText) return TYPE_E_BUFFERTOOSMALL;

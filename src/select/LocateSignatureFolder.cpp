@@ -1,7 +1,5 @@
 #include "select/LocateSignatureFolder.h"
 
-#include "entry/SignatureAction.h"
-
 namespace {
 
 // Both queries ask for the entry identifier as their second column.
@@ -101,9 +99,4 @@ HRESULT LocateSignatureFolder(IMAPISession* lpSession, ComRef<IMsgStore>& lpStor
         AsUnknownOut(lpFolder));
     if (FAILED(hr)) return E_FAIL;
     return hr;
-}
-
-HRESULT SignatureAction::LocateSignatureFolder()
-{
-    return ::LocateSignatureFolder(lpSession.Get(), lpStore, lpFolder);
 }

@@ -2,12 +2,22 @@
 
 #include <cstring>
 
-#include "entry/SignatureAction.h"
+#include "mapi/MapiHolders.h"
+#include "mapi/ModuleInstance.h"
 #include "resource.h"
+#include "select/FolderName.h"
 
-SignatureAction* volatile g_pDialogOwner = nullptr;
+SelectionOwner* volatile g_pDialogOwner = nullptr;
 
 namespace {
+
+void* volatile* DialogOwnerSlot()
+{
+    return reinterpret_cast<void* volatile*>(&g_pDialogOwner);
+}
+
+// Set by WM_INITDIALOG. Only the owner of the one dialog per process sets and reads it.
+bool g_fDialogInitialised = false;
 
 // Adds the immediate subfolders of lpFolder to the list; the list box sorts them itself, so the
 // table is read once, in its own order. Nothing is reported: a folder that cannot be listed
@@ -35,14 +45,14 @@ void FillFolderList(HWND hDlg, IMAPIFolder* lpFolder)
 
 // Copies the entry selected in the list idList into the owner's szFolderName, only when it
 // fits, so nothing is ever written past its 260 bytes.
-void CopySelection(HWND hDlg, int idList, SignatureAction* pOwner)
+void CopySelection(HWND hDlg, int idList, SelectionOwner* pOwner)
 {
     const LRESULT iSel = SendDlgItemMessageA(hDlg, idList, LB_GETCURSEL, 0, 0);
     if (iSel == LB_ERR) return;
     const LRESULT cch = SendDlgItemMessageA(hDlg, idList, LB_GETTEXTLEN, static_cast<WPARAM>(iSel), 0);
     if (cch < 0 || cch > static_cast<LRESULT>(cchFolderNameMax)) return;
     SendDlgItemMessageA(hDlg, idList, LB_GETTEXT, static_cast<WPARAM>(iSel),
-        reinterpret_cast<LPARAM>(pOwner->FolderNameBuffer()));
+        reinterpret_cast<LPARAM>(pOwner->szFolderName));
 }
 
 INT_PTR OnCommand(HWND hDlg, int idControl, UINT uNotify)
@@ -59,7 +69,7 @@ INT_PTR OnCommand(HWND hDlg, int idControl, UINT uNotify)
     default:
         return TRUE;
     }
-    SignatureAction* pOwner = g_pDialogOwner;
+    SelectionOwner* pOwner = g_pDialogOwner;
     switch (uNotify) {
     case LBN_SELCHANGE:
         if (pOwner) {
@@ -81,11 +91,31 @@ INT_PTR OnCommand(HWND hDlg, int idControl, UINT uNotify)
 
 }  // namespace
 
+bool SelectionDialogOpen()
+{
+    return g_pDialogOwner != nullptr;
+}
+
+HRESULT RunSelectionDialog(HWND hwndParent, SelectionOwner* pOwner, INT_PTR* pnResult)
+{
+    // Claimed by an atomic exchange, not a lock: whoever lost the race gives up at once, and the
+    // open dialog keeps its owner.
+    if (InterlockedCompareExchangePointer(DialogOwnerSlot(), pOwner, nullptr) != nullptr) return MAPI_E_BUSY;
+    g_fDialogInitialised = false;  // forget any earlier dialog
+    *pnResult = DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_SIGNATURE_FOLDER), hwndParent, SelectionDialogProc, 0);
+    // DialogBoxParamA returns 0 both for OK and for a dialog it could not create (an owner window
+    // that is gone): only a dialog that was created has seen WM_INITDIALOG.
+    if (*pnResult == 0 && !g_fDialogInitialised) *pnResult = -1;
+    InterlockedExchangePointer(DialogOwnerSlot(), nullptr);
+    return S_OK;
+}
+
 INT_PTR CALLBACK SelectionDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM)
 {
     switch (uMsg) {
     case WM_INITDIALOG:
-        if (SignatureAction* pOwner = g_pDialogOwner) FillFolderList(hDlg, pOwner->SignatureFolder());
+        g_fDialogInitialised = true;
+        if (SelectionOwner* pOwner = g_pDialogOwner) FillFolderList(hDlg, pOwner->lpFolder);
         return TRUE;  // the dialog manager sets the default focus
     case WM_COMMAND:
         return OnCommand(hDlg, LOWORD(wParam), HIWORD(wParam));

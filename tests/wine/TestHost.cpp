@@ -2,9 +2,6 @@
 
 #include "standin/audit.h"
 
-// {00020E11-0000-0000-C000-000000000046}: the host knows the action's interface by this number.
-extern "C" const IID IID_ICustomAction = {0x00020E11, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
 namespace e2e {
 
 HMODULE ActionModule()

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "WindowDriver.h"
-#include "entry/CustomAction.h"
-#include "standin/host.h"
+#include "autosig/CustomAction.h"
+#include "HostCallback.h"
 #include "standin/world.h"
 
 namespace e2e {
@@ -20,8 +20,8 @@ ICustomAction* NewAction();
 // The callback the host lends to Configure and Execute: the stand-in's, over world, with the host
 // window as the dialog's owner. The action must only call GetWindow and GetSession; anything else
 // is counted in cReferenceCalls.
-struct TestCallback : standin::HostCallback {
-    explicit TestCallback(standin::World& world) : standin::HostCallback(&world) { hwnd = HostWindow(); }
+struct TestCallback : host::HostCallback {
+    explicit TestCallback(standin::World& world) : host::HostCallback(&world) { hwnd = HostWindow(); }
 };
 
 // The bytes of an optional body, or "(none)".

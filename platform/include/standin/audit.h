@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "mapi/MapiPlatform.h"
+#include "standin/platform.h"
 
 namespace standin {
 
@@ -20,6 +20,12 @@ struct Call {
     std::string detail;  // what else identifies the call: a property tag, a box text, a stream's bytes
     HRESULT hr;          // what the call returned (HeapAlloc: S_OK or E_OUTOFMEMORY)
     bool faultable;      // whether the call can be made to fail (AddRef, Release, frees cannot)
+    // The same call in the numbers that were passed, for checks that must not go through any
+    // header's names: the property tags it names (a tag list, then a restriction's tags; the tag
+    // of OpenProperty; the tags of SetProps' values), and the interface identifier it was given,
+    // as "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" ("" for none).
+    std::vector<ULONG> tags;
+    std::string iid;
 };
 
 // Clears the log, the faults, the audit, the UI script and records, and the clock.
@@ -52,6 +58,22 @@ size_t LiveHeapBlocks();                 // HeapAlloc blocks not yet freed
 std::vector<std::string> Problems();     // over-releases, double or unknown frees, calls on released objects
 // True when nothing is held, nothing leaked and nothing went wrong; prints what is wrong otherwise.
 bool AuditClean(std::string* why = nullptr);
+// What an action holds between two calls of the host beyond what it may keep, with cActions
+// actions alive: each may keep one session, one message store and one folder, one reference
+// each, and the heap block of the object itself; no table, row set or other MAPI buffer, message
+// or stream. Empty when nothing more is held; otherwise the objects (with their references) and
+// the counts of buffers and blocks.
+std::string HeldBetweenCalls(size_t cActions = 1);
+
+// A call that the product makes to a party other than the platform (the host's callback): it goes
+// in the same log, and the same faults apply to it. End it with EndOutsideCall, which records and
+// hands back its result.
+struct OutsideCall {
+    size_t index;  // 0 when recording is off
+    HRESULT fault;  // S_OK: answer the call; otherwise return this
+};
+OutsideCall BeginOutsideCall(const std::string& op, const std::string& object, bool faultable = true);
+HRESULT EndOutsideCall(const OutsideCall& call, HRESULT hr);
 
 // Benchmarks turn the log and the audit off; faults then do not apply.
 void SetRecording(bool on);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mapi/MapiPlatform.h"
+#include "standin/platform.h"
 
 namespace standin::ui {
 
@@ -52,6 +52,15 @@ struct Box {
 };
 const std::vector<Box>& Boxes();
 std::vector<std::string> BoxTexts();
+
+// Top-level windows. The owner of a dialog must be a live window or null: for any other the
+// platform's DialogBoxParamA creates no dialog and returns 0. The host's main window is live again
+// after every Reset; a test makes more with NewWindow and may destroy any of them. Open dialogs
+// and their controls are live while they are open.
+HWND HostWindow();  // 0x1001, the host callback's window unless a test sets another
+HWND NewWindow();
+void DestroyWindow(HWND hwnd);
+bool IsLiveWindow(HWND hwnd);
 
 // An instance handle whose resources hold dialog template 101; DialogBoxParamA on any other
 // handle or template fails with -1, as the platform's does.

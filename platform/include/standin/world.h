@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "mapi/MapiPlatform.h"
+#include "standin/platform.h"
 
 namespace standin {
 
@@ -61,6 +61,8 @@ public:
     LPMAPISESSION OpenSession();
     // The entry identifier that the session's OpenEntry takes for this message.
     std::vector<BYTE> EntryIdOf(const Message& message);
+    // The entry identifier that a store's OpenEntry takes for this folder.
+    std::vector<BYTE> EntryIdOf(const Folder& folder);
 
     std::vector<std::unique_ptr<Store>> stores;
 

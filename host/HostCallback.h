@@ -1,15 +1,19 @@
-// The host's side of the action's callback, as a test or the host program sets it up.
+// The host's side of the action's callback, as a test or the host program sets it up: GetSession
+// opens a session over a stand-in world, GetWindow hands out the chosen window, each failing with
+// the chosen code. Its calls go in the stand-in's log, where faults apply to them too.
 #pragma once
 
-#include "entry/CustomAction.h"
+#include "autosig/CustomAction.h"
 
 namespace standin {
-
 class World;
+}
+
+namespace host {
 
 class HostCallback : public ICustomActionCallback {
 public:
-    explicit HostCallback(World* pWorld) : world(pWorld) {}
+    explicit HostCallback(standin::World* pWorld) : world(pWorld) {}
 
     HRESULT hrGetSession = S_OK;  // a failure code makes GetSession fail with it
     HRESULT hrGetWindow = S_OK;
@@ -26,7 +30,7 @@ public:
     STDMETHODIMP GetSession(LPMAPISESSION* lppSession) override;
 
 private:
-    World* world;
+    standin::World* world;
 };
 
-}  // namespace standin
+}  // namespace host

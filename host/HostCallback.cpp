@@ -1,12 +1,11 @@
-// The host's callback as a test or the host program sets it up: GetSession opens a session over
-// the world, GetWindow hands out the chosen window, each failing with the chosen code. The
-// action only borrows the callback, so its reference calls are counted as faults of the action.
-#include "standin/host.h"
+// The host's callback as a test or the host program plays it. The action only borrows the
+// callback, so its reference calls are counted as faults of the action.
+#include "HostCallback.h"
 
-#include "Internal.h"
+#include "standin/audit.h"
 #include "standin/world.h"
 
-namespace standin {
+namespace host {
 
 namespace {
 
@@ -15,8 +14,7 @@ constexpr const char* szObject = "callback";
 HRESULT WrongCall(int& cReferenceCalls, const char* op)
 {
     ++cReferenceCalls;
-    const detail::CallEntry call = detail::BeginCall(op, szObject, 0, 0, "", false);
-    return detail::Done(call, E_UNEXPECTED);
+    return standin::EndOutsideCall(standin::BeginOutsideCall(op, szObject, false), E_UNEXPECTED);
 }
 
 }  // namespace
@@ -49,7 +47,7 @@ STDMETHODIMP HostCallback::Reserved()
 
 STDMETHODIMP HostCallback::GetWindow(HWND* phwnd)
 {
-    const detail::CallEntry call = detail::BeginCall("ICustomActionCallback::GetWindow", szObject);
+    const standin::OutsideCall call = standin::BeginOutsideCall("ICustomActionCallback::GetWindow", szObject);
     ++cGetWindow;
     HRESULT hr = call.fault != S_OK ? call.fault : hrGetWindow;
     if (!phwnd) {
@@ -57,13 +55,13 @@ STDMETHODIMP HostCallback::GetWindow(HWND* phwnd)
     } else {
         *phwnd = SUCCEEDED(hr) ? hwnd : nullptr;
     }
-    return detail::Done(call, hr);
+    return standin::EndOutsideCall(call, hr);
 }
 
 // Without a world the session handed out is null, as a host that gets it wrong would do.
 STDMETHODIMP HostCallback::GetSession(LPMAPISESSION* lppSession)
 {
-    const detail::CallEntry call = detail::BeginCall("ICustomActionCallback::GetSession", szObject);
+    const standin::OutsideCall call = standin::BeginOutsideCall("ICustomActionCallback::GetSession", szObject);
     ++cGetSession;
     HRESULT hr = call.fault != S_OK ? call.fault : hrGetSession;
     if (!lppSession) {
@@ -72,7 +70,7 @@ STDMETHODIMP HostCallback::GetSession(LPMAPISESSION* lppSession)
         *lppSession = nullptr;
         if (SUCCEEDED(hr) && world) *lppSession = world->OpenSession();
     }
-    return detail::Done(call, hr);
+    return standin::EndOutsideCall(call, hr);
 }
 
-}  // namespace standin
+}  // namespace host

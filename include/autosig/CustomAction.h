@@ -1,10 +1,22 @@
-// The two interfaces between the mail client's rules engine and a custom rule action.
+// The action's public contract with the mail client's rules engine: the interface the host calls
+// (ICustomAction, known by IID_ICustomAction), and the callback the host lends to it
+// (ICustomActionCallback). The action, the host program and the tests all take it from here.
+// It stands on its own: it brings in the platform's declarations it needs.
 #pragma once
 
-#include "mapi/MapiPlatform.h"
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <mapix.h>
+#else
+#include "standin/mapi.h"
+#endif
 
-// {00020E11-0000-0000-C000-000000000046}
-extern "C" const IID IID_ICustomAction;
+// {00020E11-0000-0000-C000-000000000046}: the number by which the host asks for the interface.
+extern "C" inline const IID IID_ICustomAction = {
+    0x00020E11, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // The host's side. Only GetWindow (fifth slot) and GetSession (sixth) are ever called; the
 // callback is borrowed for one operation and never kept, added to or released.

@@ -1,0 +1,40 @@
+// The contract test's needs in the Windows build: the shipped autosig.dll loaded by name, the
+// system's dialog driven by the window driver.
+#include "../contract/ContractHarness.h"
+
+#include "TestHost.h"
+#include "WindowDriver.h"
+#include "standin/audit.h"
+
+namespace contract {
+
+void* NewActionObject()
+{
+    using ExchEntryPointFn = void*(WINAPI*)();
+    const HMODULE hModule = e2e::ActionModule();
+    if (!hModule) return nullptr;
+    const auto pfn =
+        reinterpret_cast<ExchEntryPointFn>(reinterpret_cast<void*>(GetProcAddress(hModule, "ExchEntryPoint")));
+    return pfn ? pfn() : nullptr;
+}
+
+void* LiveOwnerWindow()
+{
+    return e2e::HostWindow();
+}
+
+void ResetPlatform()
+{
+    standin::Reset();
+}
+
+int32_t WithUser(int iEntry, const std::function<int32_t()>& call, void** ppvOwner)
+{
+    e2e::WindowDriver driver(e2e::ActionModule());
+    if (iEntry >= 0) driver.Script({e2e::ClickEntry(iEntry), e2e::ClickOk()});
+    const int32_t hr = driver.Drive(call);
+    *ppvOwner = driver.dialogs.empty() ? nullptr : driver.dialogs.back().owner;
+    return hr;
+}
+
+}  // namespace contract
