@@ -278,8 +278,7 @@ bool DiskStore::Open(const fs::path& storeRoot, std::string& error)
         error = storeRoot.string() + ": " + ec.message();
         return false;
     }
-    if (root.has_filename() == false && root.has_parent_path() && root != root.root_path())
-        root = root.parent_path();  // "store/" is the folder "store"
+    if (!root.has_filename() && root != root.root_path()) root = root.parent_path();  // "store/" is "store"
     const fs::file_status st = fs::status(root, ec);
     if (ec || !fs::exists(st)) {
         error = storeRoot.string() + ": no such store (" + (ec ? ec.message() : std::string("not found")) + ")";

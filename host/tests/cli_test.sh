@@ -290,6 +290,14 @@ a second Signature folder|mkdir -p signature/X && touch signature/X/a.txt|/signa
 a signature without a plain-text body|mv Signature/Sales/a.txt Signature/Sales/a.html|/Signature/Sales/a.html: a signature without a plain-text body
 CASES
 F="$WORK/finding"
+rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Signature/Zed" "$F/Inbox"; printf 'x' >"$F/Signature/Sales/a.txt"
+printf 'x' >"$F/Inbox/A.txt"
+chmod -R go+rX "$F"
+chmod a-r "$F/Inbox/A.txt"
+as_user "$HOST" check "$F" >"$WORK/out" 2>&1; rc=$?
+check "check goes on past a file it cannot read" \
+    '[ $rc -eq 1 ] && grep -q "^$F/Inbox/A.txt: cannot be read" "$WORK/out" && grep -q "^$F/Signature/Zed: an empty set" "$WORK/out"'
+F="$WORK/finding"
 rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Inbox"; printf 'x' >"$F/Signature/Sales/a.txt"
 : >"$F/Signature/Sales/.autosig-Q1w2E3"
 flock "$F" sleep 2 &
