@@ -188,6 +188,67 @@ row "autosig.dll imports" "$(paste -sd, - <<<"$imports")" "system DLLs only" "$(
 row "runtime DLLs it needs beside it (libstdc++, libgcc, winpthread, ...)" "${foreign:-none}" none \
     "$([[ -z $foreign ]] && echo pass || echo miss)"
 
+# ---- autosig-host on a store on disk ----------------------------------------------------------
+# A fire reads only the Signature folder's names, the set it names and its target, so its time
+# does not grow with the rest of the store; and it holds a body only a few times, so its peak
+# memory with a large signature stays within 3 x the signature + 30 MiB.
+echo "== autosig-host: fire beside a large store, and with a large signature" >&2
+cmake --build "$native" --target autosig-host >/dev/null
+python3 - "$native/host/autosig-host" "$out/host" "$quick" >>"$rows" <<'PY'
+import os, shutil, statistics, subprocess, sys, time
+host, work, quick = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
+mib = 1024 * 1024
+other_mb = 15 if quick else 150    # the rest of the large store
+sig_mib = 5 if quick else 50       # the large signature
+runs = 5 if quick else 11
+
+def make_store(path, other_bytes, sig_bytes):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(os.path.join(path, "Signature", "Set"))
+    os.makedirs(os.path.join(path, "Inbox"))
+    line = b"a line of a long signature & <b>text</b>\r\n"
+    with open(os.path.join(path, "Signature", "Set", "Sig.txt"), "wb") as f:
+        f.write((line * (sig_bytes // len(line) + 1))[:sig_bytes] if sig_bytes else b"Regards\r\n")
+    body = (b"an archived message\r\n" * 5000)[:100000]
+    for i in range(other_bytes // len(body)):
+        d = os.path.join(path, "Archive", "%03d" % (i // 100))
+        os.makedirs(d, exist_ok=True)
+        with open(os.path.join(d, "m%05d.txt" % i), "wb") as f:
+            f.write(body)
+
+def fire(path):  # seconds and peak memory (bytes) of one fire on a fresh 3-byte message
+    with open(os.path.join(path, "Inbox", "m.txt"), "wb") as f:
+        f.write(b"Hi\n")
+    start = time.perf_counter()
+    p = subprocess.Popen([host, "fire", path, "--folder", "Set", os.path.join(path, "Inbox", "m.txt")],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    seconds = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("autosig-host fire failed in " + path)
+    return seconds, usage.ru_maxrss * 1024
+
+def row(*cells):
+    print("\t".join(cells))
+
+small, large = os.path.join(work, "small"), os.path.join(work, "large")
+make_store(small, 0, 0)
+make_store(large, other_mb * 1000 * 1000, 0)
+t_small = statistics.median(fire(small)[0] for _ in range(runs))
+t_large = statistics.median(fire(large)[0] for _ in range(runs))
+ratio = t_large / t_small
+row("autosig-host fire, 3-byte message: store of %d MB / small store (median of %d)" % (other_mb, runs),
+    "%.2f (%.1f ms / %.1f ms)" % (ratio, t_large * 1000, t_small * 1000), "<= 1.5", "pass" if ratio <= 1.5 else "miss")
+big = os.path.join(work, "bigsig")
+make_store(big, 0, sig_mib * mib)
+peak = max(fire(big)[1] for _ in range(3))
+goal = 3 * sig_mib * mib + 30 * mib
+row("autosig-host fire, peak memory with a %d MiB signature" % sig_mib, "%.1f MiB" % (peak / mib),
+    "<= %d MiB" % (goal // mib), "pass" if peak <= goal else "miss")
+shutil.rmtree(work, ignore_errors=True)
+PY
+# ---- end of autosig-host ------------------------------------------------------------------------
+
 {
     printf 'figure\tvalue\tgoal\tresult\n'
     cat "$rows"

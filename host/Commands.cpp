@@ -1,84 +1,27 @@
 #include "Commands.h"
 
-#include <algorithm>
-#include <cctype>
-#include <ctime>
 #include <iostream>
-#include <map>
 #include <random>
 #include <system_error>
 
 #include "ActionLoader.h"
 #include "DiskStore.h"
+#include "HostCallback.h"
 #include "HostUi.h"
 #include "HrNames.h"
+#include "StoreLock.h"
+#include "TempFiles.h"
 #include "standin/audit.h"
-#include "HostCallback.h"
 
 namespace host {
 
 namespace {
 
-constexpr size_t cchFolderNameMax = 259;       // the longest rule parameter the action takes
-constexpr size_t cSignaturesReachable = 32768;  // the draw yields positions 1 to 32768
-
-std::string Lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && Lower(a) == Lower(b);
-}
+constexpr size_t cchFolderNameMax = 259;  // the longest rule parameter the action takes
 
 std::string Relative(const DiskStore& store, const fs::path& path)
 {
     return path.lexically_relative(store.root.parent_path()).string();
-}
-
-// The first immediate subfolder whose name matches without regard to letter case, as the
-// store's restricted table query finds it.
-standin::Folder* FirstMatch(standin::Folder& parent, const std::string& name)
-{
-    for (auto& child : parent.folders) {
-        if (child->hasName && SameName(child->name, name)) return child.get();
-    }
-    return nullptr;
-}
-
-// Whether folder is root or lies below it.
-bool IsWithin(const standin::Folder* folder, const standin::Folder* root)
-{
-    if (!root) return false;
-    if (folder == root) return true;
-    for (const auto& child : root->folders) {
-        if (IsWithin(folder, child.get())) return true;
-    }
-    return false;
-}
-
-// A new folder of the demo's own below the system's temporary folder.
-bool MakeTempDirectory(fs::path& dir, std::string& error)
-{
-    std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
-    if (ec) {
-        error = "no temporary folder: " + ec.message();
-        return false;
-    }
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        dir = base / ("autosig-demo-" + std::to_string(random() % 1000000000u));
-        if (fs::create_directory(dir, ec)) return true;  // false when it exists: try another name
-        if (ec) {
-            error = dir.string() + ": " + ec.message();
-            return false;
-        }
-    }
-    error = base.string() + ": no free name for the demo's folder";
-    return false;
 }
 
 void PrintBoxes()
@@ -130,15 +73,13 @@ bool RunConfigure(DiskStore& store, int choose, Chosen& chosen, std::string& err
 
 // The message that the action opened as the signature: the first message the session opened
 // during the call, which lies in the set the parameter names (names are unique in a folder).
-const DiskMessage* ChosenSignature(DiskStore& store, const std::string& folder)
+const DiskMessage* ChosenSignature(const DiskStore& store)
 {
-    standin::Folder* pRoot = FirstMatch(store.world.stores[0]->root, "Signature");
-    standin::Folder* pSet = pRoot ? FirstMatch(*pRoot, folder) : nullptr;
-    if (!pSet) return nullptr;
+    if (!store.Set()) return nullptr;
     for (const standin::Call& call : standin::Calls()) {
         if (call.op != "IMAPISession::OpenEntry") continue;
         for (const DiskMessage& m : store.messages) {
-            if (m.folder == pSet && call.detail == "message:" + m.message->name + " iid=IID_IMessage") return &m;
+            if (m.folder == store.Set() && call.detail == "message:" + m.message->name + " iid=IID_IMessage") return &m;
         }
         return nullptr;
     }
@@ -150,6 +91,7 @@ struct Fired {
     std::string displayText;
     const DiskMessage* signature;
     bool saved;
+    size_t cBoxes;
 };
 
 bool RunFire(DiskStore& store, const DiskMessage& target, const std::string& folder, std::optional<uint32_t> at,
@@ -166,8 +108,9 @@ bool RunFire(DiskStore& store, const DiskMessage& target, const std::string& fol
         return action->Execute(&callback, &parameter[0], static_cast<ULONG>(eid.size()),
             reinterpret_cast<LPENTRYID>(eid.data()));
     });
-    fired.signature = ChosenSignature(store, folder);
+    fired.signature = ChosenSignature(store);
     fired.saved = target.message->saves > savesBefore;
+    fired.cBoxes = BoxesShown().size();
     std::string text(parameter.size() + 1, '\0');
     if (SUCCEEDED(action->GetDisplayText(0, &parameter[0], &text[0], static_cast<ULONG>(parameter.size()))))
         fired.displayText = text.c_str();
@@ -175,32 +118,185 @@ bool RunFire(DiskStore& store, const DiskMessage& target, const std::string& fol
     return true;
 }
 
-// What is wrong with the named set, or empty when it can be fired on.
-std::string FindSet(DiskStore& store, const std::string& folder)
+std::string FileOf(const DiskStore& store, const DiskMessage& m, bool fHtml)
 {
-    standin::Folder* pRoot = FirstMatch(store.world.stores[0]->root, "Signature");
-    if (!pRoot) return store.root.string() + ": no \"Signature\" folder at the top of the store";
-    if (!FirstMatch(*pRoot, folder)) {
-        const DiskFolder* pDisk = store.FolderOf(pRoot);
-        return (pDisk ? pDisk->path.string() : store.root.string()) + ": no signature set named \"" + folder + "\"";
+    return Relative(store, m.stem) + (fHtml ? ".html" : m.hadBody ? ".txt" : m.hadHtml ? ".html" : ".msg");
+}
+
+// Which body of the target the action appended to: the HTML one when it has one.
+bool AppendsToHtml(const DiskMessage& target)
+{
+    return target.message->html.has_value();
+}
+
+// One plain sentence on what the action did, or why it added nothing.
+std::string WhatHappened(const DiskStore& store, const DiskMessage& target, const std::string& folder, const Fired& fired,
+    bool fDryRun)
+{
+    const std::string signature = fired.signature ? FileOf(store, *fired.signature, false) : std::string();
+    if (fired.saved) {
+        const std::string body = AppendsToHtml(target) ? "HTML body" : "plain-text body";
+        if (fDryRun)
+            return FileOf(store, target, AppendsToHtml(target)) + " would get the signature " + signature + " in its " +
+                body + " (dry run, nothing written):";
+        return FileOf(store, target, AppendsToHtml(target)) + " updated: the signature " + signature +
+            " was appended to its " + body + ".";
     }
-    return std::string();
+    if (SUCCEEDED(fired.hr)) {
+        if (!store.SignatureRoot())
+            return "no \"Signature\" folder at the top of the store: the action succeeds and adds nothing.";
+        if (!store.Set())
+            return "no set named \"" + folder + "\" under Signature: the action succeeds and adds nothing.";
+        if (store.Set()->messages.empty())
+            return "the set \"" + store.Set()->name + "\" holds no signature: the action succeeds and adds nothing.";
+        return "the action succeeded (" + HrName(fired.hr) + ") and added nothing.";
+    }
+    if (fired.hr == E_ACCESSDENIED && fired.signature && fired.signature->message->readOnly)
+        return "the signature " + signature + " may not be modified (its file is read-only), and the action opens "
+               "signatures for modification: nothing appended.";
+    if (fired.hr == E_ACCESSDENIED && target.message->readOnly)
+        return "the message may not be modified (its file is read-only): nothing appended.";
+    if (fired.hr == MAPI_E_NOT_FOUND && !target.message->body && !target.message->html)
+        return "the message has no body: nothing to append to.";
+    if (fired.hr == MAPI_E_NOT_FOUND && fired.signature && !fired.signature->message->body)
+        return "the signature " + signature + " has no plain-text body: nothing appended.";
+    return "the action failed (" + HrName(fired.hr) + ")" +
+        (fired.cBoxes ? " after " + std::to_string(fired.cBoxes) + (fired.cBoxes == 1 ? " error box" : " error boxes")
+                      : std::string()) +
+        ": nothing appended.";
 }
 
-std::string Body(const standin::Message& m, bool fHtml)
+// Fires once on a store, as fire does; the demo fires through it too.
+int FireOnce(const FireOptions& options, const char* szWho)
 {
-    const std::optional<std::string>& v = fHtml ? m.html : m.body;
-    return v ? *v : std::string();
+    auto couldNotRun = [&](const std::string& error) {
+        std::cerr << szWho << ": " << error << "\n";
+        return kExitCouldNotRun;
+    };
+    DiskStore store;
+    std::string error;
+    if (!store.Open(options.store, error)) return couldNotRun(error);
+    // Held from reading the message to renaming its new copy: no other run's update is lost.
+    StoreLock lock;
+    switch (lock.Take(store.root, !options.dryRun, options.waitSeconds, error)) {
+    case StoreLock::Result::Held: break;
+    case StoreLock::Result::Busy:
+        return couldNotRun(store.root.string() + ": the store is busy: another run held it for " +
+            std::to_string(static_cast<long>(options.waitSeconds)) + " s; try again later");
+    case StoreLock::Result::Failed: return couldNotRun(error);
+    }
+    if (!store.LoadSignatures(&options.folder, error)) return couldNotRun(error);
+    const DiskMessage* pTarget = store.LoadMessage(options.message, error);
+    if (!pTarget) return couldNotRun(error);
+
+    // Under the lock, a temporary file beside the message can only be a killed run's leftover.
+    const fs::path dir = pTarget->stem.parent_path();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsTempFileName(name)) continue;
+        if (options.dryRun) {
+            std::cerr << szWho << ": " << it->path().string() << ": left by an interrupted run (remove it)\n";
+        } else {
+            std::error_code ecRemove;
+            fs::remove(it->path(), ecRemove);
+            std::cerr << szWho << ": " << it->path().string() << ": left by an interrupted run, "
+                      << (ecRemove ? "cannot be removed: " + ecRemove.message() : std::string("removed")) << "\n";
+        }
+    }
+
+    Fired fired{};
+    if (!RunFire(store, *pTarget, options.folder, options.at, fired, error)) return couldNotRun(error);
+    std::cout << "rule: " << fired.displayText << "\n";
+    std::cout << "signature: " << (fired.signature ? Relative(store, fired.signature->stem) : std::string("none"))
+              << "\n";
+    std::cout << "result: " << HrName(fired.hr) << "\n";
+    std::cout << WhatHappened(store, *pTarget, options.folder, fired, options.dryRun) << "\n";
+    if (fired.saved && options.dryRun) {
+        const standin::Message& m = *pTarget->message;
+        const std::optional<std::string>& body = AppendsToHtml(*pTarget) ? m.html : m.body;
+        if (body) std::cout << *body;
+        return kExitDone;
+    }
+    if (fired.saved && !store.WriteBack(*pTarget, error)) return couldNotRun(error);
+    return SUCCEEDED(fired.hr) ? kExitDone : kExitFailed;
 }
 
-void PrintBodies(const DiskStore& store, const DiskMessage& m, const char* szWhen)
+// A new folder of the demo's own below the system's temporary folder.
+bool MakeTempDirectory(fs::path& dir, std::string& error)
 {
-    if (m.message->body)
-        std::cout << "--- " << Relative(store, m.stem) << ".txt " << szWhen << " ---\n" << *m.message->body << "\n";
-    if (m.message->html)
-        std::cout << "--- " << Relative(store, m.stem) << ".html " << szWhen << " ---\n" << *m.message->html << "\n";
-    if (!m.message->body && !m.message->html)
-        std::cout << "--- " << Relative(store, m.stem) << " " << szWhen << ": no body ---\n";
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) {
+        error = "no temporary folder: " + ec.message();
+        return false;
+    }
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        dir = base / ("autosig-demo-" + std::to_string(random() % 1000000000u));
+        if (fs::create_directory(dir, ec)) return true;  // false when it exists: try another name
+        if (ec) {
+            error = dir.string() + ": " + ec.message();
+            return false;
+        }
+    }
+    error = base.string() + ": no free name for the demo's folder";
+    return false;
+}
+
+// The demo's copy, removed at the end unless it is to be kept.
+class DemoCopy {
+public:
+    explicit DemoCopy(bool fKeepIt) : fKeep(fKeepIt) {}
+    ~DemoCopy()
+    {
+        if (dir.empty()) return;
+        if (fKeep) {
+            std::cout << "The changed copy is kept in " << (dir / "store").string() << "\n";
+            return;
+        }
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        if (ec) std::cerr << "autosig-host demo: " << dir.string() << ": cannot be removed: " << ec.message() << "\n";
+    }
+    fs::path dir;
+
+private:
+    bool fKeep;
+};
+
+// The messages of the store outside its Signature folder, by path, in byte order per folder.
+void SampleMessages(const fs::path& dir, bool fTop, std::vector<fs::path>& found)
+{
+    std::vector<DirEntry> entries;
+    std::string error;
+    if (!ListDirectory(dir, entries, error)) return;
+    std::string last;
+    for (const DirEntry& e : entries) {
+        const fs::path p(e.name);
+        if (e.kind != DirEntry::File || !IsMessageExtension(p.extension().string())) continue;
+        if (p.stem().string() == last) continue;
+        last = p.stem().string();
+        found.push_back(dir / last);
+    }
+    for (const DirEntry& e : entries) {
+        if (e.kind == DirEntry::Folder && !(fTop && SameName(e.name, "Signature"))) SampleMessages(dir / e.name, false, found);
+    }
+}
+
+void PrintBodies(const fs::path& storeParent, const fs::path& stem, const char* szWhen)
+{
+    bool fAny = false;
+    for (const char* szExt : {".txt", ".html"}) {
+        fs::path file = stem;
+        file += szExt;
+        std::string bytes, error;
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec) || !ReadFileBytes(file, bytes, error)) continue;
+        std::cout << "--- " << file.lexically_relative(storeParent).string() << " " << szWhen << " ---\n" << bytes << "\n";
+        fAny = true;
+    }
+    if (!fAny) std::cout << "--- " << stem.lexically_relative(storeParent).string() << " " << szWhen << ": no body ---\n";
 }
 
 }  // namespace
@@ -209,180 +305,85 @@ int Configure(const ConfigureOptions& options)
 {
     DiskStore store;
     std::string error;
-    if (!store.Load(options.store, error)) {
+    if (!store.Open(options.store, error) || !store.LoadSignatures(nullptr, error)) {
         std::cerr << "autosig-host configure: " << error << "\n";
-        return 1;
+        return kExitCouldNotRun;
     }
     Chosen chosen{};
     if (!RunConfigure(store, options.choose.value_or(0), chosen, error)) {
         std::cerr << "autosig-host configure: " << error << "\n";
-        return 1;
+        return kExitFailed;
     }
     if (chosen.hr != S_OK) {
         std::cerr << "autosig-host configure: no folder chosen (" << HrName(chosen.hr) << ")\n";
-        return 1;
+        return kExitFailed;
     }
     std::cout << chosen.name << "\n";
-    return 0;
+    return kExitDone;
 }
 
 int Fire(const FireOptions& options)
 {
-    DiskStore store;
-    std::string error;
-    if (!store.Load(options.store, error)) {
-        std::cerr << "autosig-host fire: " << error << "\n";
-        return 1;
-    }
-    const DiskMessage* pTarget = store.Find(options.message, error);
-    if (!pTarget) {
-        std::cerr << "autosig-host fire: " << error << "\n";
-        return 1;
-    }
-    error = FindSet(store, options.folder);
-    if (!error.empty()) {
-        std::cerr << "autosig-host fire: " << error << "\n";
-        return 1;
-    }
-    Fired fired{};
-    if (!RunFire(store, *pTarget, options.folder, options.at, fired, error)) {
-        std::cerr << "autosig-host fire: " << error << "\n";
-        return 1;
-    }
-    std::cout << "rule: " << fired.displayText << "\n";
-    std::cout << "signature: " << (fired.signature ? Relative(store, fired.signature->stem) : std::string("none"))
-              << "\n";
-    std::cout << "result: " << HrName(fired.hr) << "\n";
-    if (!fired.saved) {
-        std::cout << "message: " << Relative(store, pTarget->stem) << " unchanged\n";
-        return SUCCEEDED(fired.hr) ? 0 : 1;
-    }
-    if (options.dryRun) {
-        std::cout << "message: " << Relative(store, pTarget->stem) << " would become (dry run, nothing written):\n";
-        const bool fHtml = pTarget->message->html && (!pTarget->hadHtml || *pTarget->message->html != pTarget->html);
-        std::cout << Body(*pTarget->message, fHtml);
-        return 0;
-    }
-    if (!store.WriteBack(*pTarget, error)) {
-        std::cerr << "autosig-host fire: " << error << "\n";
-        return 1;
-    }
-    std::cout << "message: " << Relative(store, pTarget->stem) << " updated\n";
-    return SUCCEEDED(fired.hr) ? 0 : 1;
-}
-
-int Check(const std::string& storePath)
-{
-    DiskStore store;
-    std::string error;
-    if (!store.Load(storePath, error)) {
-        std::cerr << "autosig-host check: " << error << "\n";
-        return 1;
-    }
-    std::vector<std::string> findings;
-    standin::Folder& top = store.world.stores[0]->root;
-    auto pathOf = [&](const standin::Folder* f) {
-        const DiskFolder* d = store.FolderOf(f);
-        return d ? d->path.string() : store.root.string();
-    };
-    // Folders whose names differ only in letter case: the table finds the first, always.
-    auto sameNames = [&](standin::Folder& parent, const char* szWhat) {
-        std::map<std::string, standin::Folder*> first;
-        for (auto& child : parent.folders) {
-            auto [it, fNew] = first.emplace(Lower(child->name), child.get());
-            if (!fNew)
-                findings.push_back(pathOf(child.get()) + ": " + szWhat + " whose name differs from " +
-                    pathOf(it->second) + " only in letter case; only " + pathOf(it->second) + " is ever used");
-        }
-    };
-    standin::Folder* pRoot = FirstMatch(top, "Signature");
-    if (!pRoot) {
-        findings.push_back(store.root.string() + ": no \"Signature\" folder at the top of the store");
-    } else {
-        for (auto& child : top.folders) {
-            if (child.get() != pRoot && SameName(child->name, "Signature"))
-                findings.push_back(pathOf(child.get()) + ": a second \"Signature\" folder; only " + pathOf(pRoot) +
-                    " is ever used");
-        }
-        sameNames(*pRoot, "a signature set");
-        for (auto& set : pRoot->folders) {
-            const std::string path = pathOf(set.get());
-            if (set->name.size() > cchFolderNameMax)
-                findings.push_back(path + ": the set's name has " + std::to_string(set->name.size()) +
-                    " characters; at most " + std::to_string(cchFolderNameMax) + " can be chosen");
-            if (set->messages.empty())
-                findings.push_back(path + ": an empty set; firing on it appends nothing");
-            if (set->messages.size() > cSignaturesReachable)
-                findings.push_back(path + ": " + std::to_string(set->messages.size()) +
-                    " signatures; only the first " + std::to_string(cSignaturesReachable) + " are ever chosen");
-            for (const DiskMessage& m : store.messages) {
-                if (m.folder == set.get() && !m.hadBody)
-                    findings.push_back(m.stem.string() + (m.hadHtml ? ".html" : ".msg") +
-                        ": a signature without a plain-text body (" + m.stem.filename().string() +
-                        ".txt); firing on it fails with MAPI_E_NOT_FOUND");
-            }
-        }
-    }
-    for (const std::string& f : findings) std::cout << f << "\n";
-    return findings.empty() ? 0 : 1;
+    RemoveTempFileOnSignals();
+    return FireOnce(options, "autosig-host fire");
 }
 
 int Demo(const DemoOptions& options)
 {
+    RemoveTempFileOnSignals();
     std::error_code ec;
     const fs::path source = fs::path(options.examples) / "store";
     if (!fs::is_directory(source, ec)) {
         std::cerr << "autosig-host demo: " << source.string() << ": no sample store there\n";
-        return 1;
+        return kExitCouldNotRun;
     }
-    fs::path copy;
+    DemoCopy copy(options.keep);
     std::string error;
-    if (!MakeTempDirectory(copy, error)) {
+    if (!MakeTempDirectory(copy.dir, error)) {
         std::cerr << "autosig-host demo: " << error << "\n";
-        return 1;
+        return kExitCouldNotRun;
     }
-    fs::copy(source, copy / "store", fs::copy_options::recursive, ec);
+    const fs::path storePath = copy.dir / "store";
+    fs::copy(source, storePath, fs::copy_options::recursive, ec);
     if (ec) {
-        std::cerr << "autosig-host demo: cannot copy " << source.string() << " to " << copy.string() << ": "
+        std::cerr << "autosig-host demo: cannot copy " << source.string() << " to " << storePath.string() << ": "
                   << ec.message() << "\n";
-        return 1;
+        return kExitCouldNotRun;
     }
-    const fs::path storePath = copy / "store";
     std::cout << "Sample store copied to " << storePath.string() << "\n\n";
 
-    DiskStore store;
-    if (!store.Load(storePath, error)) {
-        std::cerr << "autosig-host demo: " << error << "\n";
-        return 1;
-    }
     Chosen chosen{};
-    if (!RunConfigure(store, 1, chosen, error) || chosen.hr != S_OK) {
-        std::cerr << "autosig-host demo: configure failed: " << (error.empty() ? HrName(chosen.hr) : error) << "\n";
-        return 1;
+    {
+        DiskStore store;
+        if (!store.Open(storePath, error) || !store.LoadSignatures(nullptr, error)) {
+            std::cerr << "autosig-host demo: " << error << "\n";
+            return kExitCouldNotRun;
+        }
+        if (!RunConfigure(store, 1, chosen, error) || chosen.hr != S_OK) {
+            std::cerr << "autosig-host demo: configure failed: " << (error.empty() ? HrName(chosen.hr) : error) << "\n";
+            return kExitFailed;
+        }
     }
     std::cout << "configure: the first signature set in the dialog is \"" << chosen.name << "\"\n\n";
 
-    standin::Folder* pRoot = FirstMatch(store.world.stores[0]->root, "Signature");
-    int exitCode = 0;
-    for (const DiskMessage& m : store.messages) {
-        if (IsWithin(m.folder, pRoot)) continue;  // a signature
-        std::cout << "=== fire on " << Relative(store, m.stem) << " ===\n";
-        PrintBodies(store, m, "before");
-        Fired fired{};
-        if (!RunFire(store, m, chosen.name, options.at, fired, error)) {
-            std::cerr << "autosig-host demo: " << error << "\n";
-            return 1;
-        }
-        std::cout << "signature: " << (fired.signature ? Relative(store, fired.signature->stem) : "none")
-                  << "; result: " << HrName(fired.hr) << "\n";
-        if (fired.saved && !store.WriteBack(m, error)) {
-            std::cerr << "autosig-host demo: " << error << "\n";
-            exitCode = 1;
-        }
-        PrintBodies(store, m, fired.saved ? "after" : "after (unchanged)");
+    std::vector<fs::path> samples;
+    SampleMessages(storePath, true, samples);
+    int exitCode = kExitDone;
+    for (const fs::path& stem : samples) {
+        std::cout << "=== fire on " << stem.lexically_relative(copy.dir).string() << " ===\n";
+        PrintBodies(copy.dir, stem, "before");
+        FireOptions fire;
+        fire.store = storePath.string();
+        fire.folder = chosen.name;
+        fire.message = stem.string();
+        fire.at = options.at;
+        std::cout.flush();
+        const int rc = FireOnce(fire, "autosig-host demo");
+        if (rc == kExitCouldNotRun) exitCode = rc;
+        PrintBodies(copy.dir, stem, "after");
         std::cout << "\n";
     }
-    std::cout << "The changed copy is in " << storePath.string() << "\n";
+    if (!options.keep) std::cout << "The copy in " << copy.dir.string() << " is removed (--keep keeps it)\n";
     return exitCode;
 }
 

@@ -1,5 +1,4 @@
-// The host program's commands. Each returns the process exit code: 0 done, 1 failed or found
-// something to report, 2 usage error.
+// The host program's commands. Each returns the process exit code, the same for every command.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +6,13 @@
 #include <string>
 
 namespace host {
+
+enum ExitCode {
+    kExitDone = 0,        // done; for check: nothing found
+    kExitFailed = 1,      // the action failed (or was cancelled), or check found something
+    kExitUsage = 2,       // the command line is wrong
+    kExitCouldNotRun = 3  // the store or message is missing, unreadable or unwritable, or the store is busy
+};
 
 struct ConfigureOptions {
     std::string store;
@@ -20,6 +26,7 @@ struct FireOptions {
     std::string message;  // path of the target message
     bool dryRun = false;
     std::optional<uint32_t> at;  // the clock of the draw, in seconds since 1970
+    double waitSeconds = 30;     // for another run that holds the store
 };
 int Fire(const FireOptions& options);
 
@@ -28,6 +35,7 @@ int Check(const std::string& store);
 struct DemoOptions {
     std::string examples;  // the folder holding store/
     std::optional<uint32_t> at;
+    bool keep = false;  // leave the copy in place and say where
 };
 int Demo(const DemoOptions& options);
 

@@ -1,18 +1,22 @@
 #include "DiskStore.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <map>
+#include <functional>
+#include <random>
+#include <string_view>
 #include <system_error>
-#include <tuple>
+
+#include "TempFiles.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -20,16 +24,7 @@ namespace host {
 
 namespace {
 
-std::string Reason(const std::error_code& ec)
-{
-    return ec.message();
-}
-
-// Byte order of the names, so the tables' order does not depend on the file system.
-bool ByName(const fs::path& a, const fs::path& b)
-{
-    return a.filename().string() < b.filename().string();
-}
+const char szTempPrefix[] = ".autosig-";
 
 bool IsInside(const fs::path& root, const fs::path& path)
 {
@@ -42,64 +37,181 @@ bool IsInside(const fs::path& root, const fs::path& path)
     return true;
 }
 
+size_t Hash(const std::string& bytes)
+{
+    return std::hash<std::string_view>()(bytes);
+}
+
 }  // namespace
+
+std::string Lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && Lower(a) == Lower(b);
+}
+
+standin::Folder* FirstMatch(standin::Folder& parent, const std::string& name)
+{
+    for (auto& child : parent.folders) {
+        if (child->hasName && SameName(child->name, name)) return child.get();
+    }
+    return nullptr;
+}
+
+bool IsTempFileName(const std::string& name)
+{
+    return name.rfind(szTempPrefix, 0) == 0;
+}
+
+bool IsOwnFile(const std::string& name)
+{
+    return IsTempFileName(name) || name == ".autosig.lock";
+}
+
+bool IsMessageExtension(const std::string& ext)
+{
+    return ext == ".txt" || ext == ".html" || ext == ".msg";
+}
+
+bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::string& error)
+{
+    entries.clear();
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    if (ec) {
+        error = dir.string() + ": cannot be listed: " + ec.message();
+        return false;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (IsOwnFile(name)) continue;
+        std::error_code ecStatus;
+        const fs::file_status st = it->symlink_status(ecStatus);
+        if (ecStatus) continue;  // gone since it was listed
+        const DirEntry::Kind kind = fs::is_symlink(st) ? DirEntry::Link
+            : fs::is_directory(st)                     ? DirEntry::Folder
+            : fs::is_regular_file(st)                  ? DirEntry::File
+                                                       : DirEntry::Other;
+        entries.push_back(DirEntry{name, kind});
+    }
+    if (ec) {
+        error = dir.string() + ": cannot be listed: " + ec.message();
+        return false;
+    }
+    // Byte order of the names, so the tables' order does not depend on the file system.
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return true;
+}
 
 bool ReadFileBytes(const fs::path& path, std::string& bytes, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    bytes.clear();
+    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    if (!f) {
         error = path.string() + ": cannot be read: " + std::strerror(errno);
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::error_code ec;
+    const auto cb = fs::file_size(path, ec);
+    if (!ec) bytes.reserve(static_cast<size_t>(cb));
+    char buf[65536];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool fOk = !std::ferror(f);
+    std::fclose(f);
+    if (!fOk) {
         error = path.string() + ": read failed";
         return false;
     }
     return true;
 }
 
+bool IsReadOnly(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::perms perms = fs::status(path, ec).permissions();
+    return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
+}
+
 namespace {
 
 // A new, empty file of its own in dir, named so that it never collides with another writer or with
-// what a crash left behind, and short, so that it fits wherever the message's own name fits.
+// what a crash left behind, and short, so that it fits wherever the message's own name fits. It is
+// marked for removal on an interrupt from the moment it exists.
 bool CreateTempFile(const fs::path& dir, fs::path& temp, std::string& error)
 {
 #ifdef _WIN32
-    char szTemp[MAX_PATH];
-    if (GetTempFileNameA(dir.string().c_str(), "as", 0, szTemp) == 0) {
-        error = dir.string() + ": no temporary file can be made there (error " + std::to_string(GetLastError()) + ")";
-        return false;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char szName[16];
+        std::snprintf(szName, sizeof szName, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+        const fs::path candidate = dir / (std::string(szTempPrefix) + szName);
+        SignalBlock block;
+        const HANDLE h = CreateFileA(candidate.string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            MarkTempFile(candidate.string());
+            temp = candidate;
+            return true;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    temp = szTemp;
+    error = dir.string() + ": no temporary file can be made there (error " + std::to_string(GetLastError()) + ")";
+    return false;
 #else
-    std::string name = (dir / ".autosig-XXXXXX").string();
+    std::string name = (dir / (std::string(szTempPrefix) + "XXXXXX")).string();
+    SignalBlock block;
     const int fd = ::mkstemp(&name[0]);
     if (fd < 0) {
         error = dir.string() + ": no temporary file can be made there: " + std::strerror(errno);
         return false;
     }
+    MarkTempFile(name);
     ::close(fd);
     temp = name;
-#endif
     return true;
+#endif
 }
 
-bool WriteAll(const fs::path& temp, const std::string& bytes, std::string& reason)
+void RemoveTempFile(const fs::path& temp)
+{
+    SignalBlock block;
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    MarkTempFile(std::string());
+}
+
+bool WriteAll(const fs::path& temp, const fs::path& original, const std::string& bytes, std::string& reason)
 {
 #ifdef _WIN32
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) reason = "write failed";
-    return static_cast<bool>(out);
+    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
+    if (!f) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    const bool fOk = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+    if (std::fclose(f) != 0 || !fOk) {
+        reason = "write failed";
+        return false;
+    }
+    std::error_code ec;
+    const fs::perms perms = fs::status(original, ec).permissions();
+    if (!ec) fs::permissions(temp, perms, ec);
+    return true;
 #else
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
     size_t done = 0;
+    errno = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -108,6 +220,18 @@ bool WriteAll(const fs::path& temp, const std::string& bytes, std::string& reaso
     }
     bool fOk = done == bytes.size();
     if (!fOk) reason = errno ? std::strerror(errno) : "short write";
+    // The new file takes the old one's place: its mode, and its owner and group where the
+    // system lets this process give them (root may; others keep their own).
+    struct stat st {};
+    if (fOk && ::stat(original.c_str(), &st) == 0) {
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // not ours to give: the file keeps this process's owner and group
+        }
+        if (::fchmod(fd, st.st_mode & 07777) != 0) {
+            fOk = false;
+            reason = std::strerror(errno);
+        }
+    }
     if (fOk && ::fsync(fd) != 0) {
         fOk = false;
         reason = std::strerror(errno);
@@ -127,132 +251,172 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         return false;
     }
     std::string reason;
-    std::error_code ec;
-    if (!WriteAll(temp, bytes, reason)) {
-        fs::remove(temp, ec);
+    if (!WriteAll(temp, path, bytes, reason)) {
+        RemoveTempFile(temp);
         error = path.string() + ": cannot be written: " + reason;
         return false;
     }
-    // The new file keeps the permissions the message file had.
-    const fs::perms perms = fs::status(path, ec).permissions();
-    if (!ec) fs::permissions(temp, perms, ec);
-    fs::rename(temp, path, ec);
+    std::error_code ec;
+    {
+        SignalBlock block;
+        fs::rename(temp, path, ec);
+        if (!ec) MarkTempFile(std::string());
+    }
     if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        error = path.string() + ": cannot be replaced: " + Reason(ec);
+        RemoveTempFile(temp);
+        error = path.string() + ": cannot be replaced: " + ec.message();
         return false;
     }
     return true;
 }
 
-// A file whose owner may not write it stands for a message the user may not modify.
-bool IsReadOnly(const fs::path& path)
-{
-    std::error_code ec;
-    const fs::perms perms = fs::status(path, ec).permissions();
-    return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
-}
-
-bool DiskStore::Load(const fs::path& storeRoot, std::string& error)
+bool DiskStore::Open(const fs::path& storeRoot, std::string& error)
 {
     std::error_code ec;
     root = fs::absolute(storeRoot, ec).lexically_normal();
     if (ec) {
-        error = storeRoot.string() + ": " + Reason(ec);
+        error = storeRoot.string() + ": " + ec.message();
         return false;
     }
+    if (!root.has_filename() && root != root.root_path()) root = root.parent_path();  // "store/" is "store"
     const fs::file_status st = fs::status(root, ec);
     if (ec || !fs::exists(st)) {
-        error = storeRoot.string() + ": no such store (" + (ec ? Reason(ec) : std::string("not found")) + ")";
+        error = storeRoot.string() + ": no such store (" + (ec ? ec.message() : std::string("not found")) + ")";
         return false;
     }
     if (!fs::is_directory(st)) {
         error = storeRoot.string() + ": not a store: a store is a directory";
         return false;
     }
-    standin::Store& store = world.AddStore("Personal Folders", true);
-    return LoadFolder(root, store.root, error);
+    pTop = &world.AddStore("Personal Folders", true).root;
+    return true;
 }
 
-bool DiskStore::LoadFolder(const fs::path& dir, standin::Folder& folder, std::string& error)
+standin::Folder& DiskStore::AddFolder(standin::Folder& parent, const fs::path& path)
 {
-    std::error_code ec;
-    std::vector<fs::path> dirs;
-    struct Files {
-        fs::path txt, html;
-    };
-    std::map<std::string, Files> stems;  // ordered by name
-    fs::directory_iterator it(dir, ec);
-    if (ec) {
-        error = dir.string() + ": cannot be listed: " + Reason(ec);
-        return false;
-    }
-    for (const fs::directory_entry& entry : it) {
-        const fs::file_status st = entry.symlink_status(ec);
-        if (ec) {
-            error = entry.path().string() + ": " + Reason(ec);
-            return false;
-        }
-        if (fs::is_directory(st)) {
-            dirs.push_back(entry.path());
-        } else if (fs::is_regular_file(st)) {
-            const std::string ext = entry.path().extension().string();
-            const std::string stem = entry.path().stem().string();
-            if (ext == ".txt") stems[stem].txt = entry.path();
-            if (ext == ".html") stems[stem].html = entry.path();
-            if (ext == ".msg") stems[stem];  // a message without a body
-        }
-    }
-    std::sort(dirs.begin(), dirs.end(), ByName);
+    standin::Folder& child = parent.AddFolder(path.filename().string());
+    folders.push_back(DiskFolder{&child, path});
+    return child;
+}
 
-    for (auto& [stem, files] : stems) {
-        DiskMessage dm{};
-        dm.stem = dir / stem;
-        dm.hadBody = !files.txt.empty();
-        dm.hadHtml = !files.html.empty();
-        if (dm.hadBody && !ReadFileBytes(files.txt, dm.body, error)) return false;
-        if (dm.hadHtml && !ReadFileBytes(files.html, dm.html, error)) return false;
-        standin::Message& message = folder.AddMessage(stem);
-        if (dm.hadBody) message.body = dm.body;
-        if (dm.hadHtml) message.html = dm.html;
-        message.readOnly = (dm.hadBody && IsReadOnly(files.txt)) || (dm.hadHtml && IsReadOnly(files.html)) ||
-            (!dm.hadBody && !dm.hadHtml && IsReadOnly(dm.stem.string() + ".msg"));
-        dm.message = &message;
-        dm.folder = &folder;
-        messages.push_back(std::move(dm));
+bool DiskStore::LoadSignatures(const std::string* set, std::string& error)
+{
+    std::vector<DirEntry> entries;
+    if (!ListDirectory(root, entries, error)) return false;
+    for (const DirEntry& e : entries) {
+        if (e.kind == DirEntry::Folder) AddFolder(*pTop, root / e.name);
     }
-    for (const fs::path& sub : dirs) {
-        standin::Folder& child = folder.AddFolder(sub.filename().string());
-        folders.push_back(DiskFolder{&child, sub});
-        if (!LoadFolder(sub, child, error)) return false;
+    pSignature = FirstMatch(*pTop, "Signature");
+    if (!pSignature) return true;
+    const fs::path signatureDir = FolderOf(pSignature)->path;
+    if (!ListDirectory(signatureDir, entries, error)) return false;
+    for (const DirEntry& e : entries) {
+        if (e.kind == DirEntry::Folder) AddFolder(*pSignature, signatureDir / e.name);
+    }
+    if (!set) return true;
+    pSet = FirstMatch(*pSignature, *set);
+    return !pSet || LoadMessages(FolderOf(pSet)->path, *pSet, error);
+}
+
+bool DiskStore::LoadMessages(const fs::path& dir, standin::Folder& folder, std::string& error)
+{
+    std::vector<DirEntry> entries;
+    if (!ListDirectory(dir, entries, error)) return false;
+    std::vector<std::string> stems;  // in byte order, as the entries
+    for (const DirEntry& e : entries) {
+        if (e.kind != DirEntry::File) continue;
+        const fs::path p(e.name);
+        if (!IsMessageExtension(p.extension().string())) continue;
+        stems.push_back(p.stem().string());
+    }
+    std::sort(stems.begin(), stems.end());
+    stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
+    for (const std::string& stem : stems) {
+        if (!AddMessage(folder, dir / stem, error)) return false;
     }
     return true;
 }
 
-const DiskMessage* DiskStore::Find(const fs::path& messagePath, std::string& error) const
+bool DiskStore::AddMessage(standin::Folder& folder, const fs::path& stem, std::string& error)
+{
+    auto file = [&](const char* szExt) {
+        fs::path p = stem;
+        p += szExt;
+        std::error_code ec;
+        return fs::is_regular_file(fs::symlink_status(p, ec)) ? p : fs::path();
+    };
+    const fs::path txt = file(".txt"), html = file(".html"), msg = file(".msg");
+    if (txt.empty() && html.empty() && msg.empty()) {
+        error = stem.string() + ": no such message in the store (a message is STEM.txt, STEM.html or STEM.msg)";
+        return false;
+    }
+    DiskMessage dm{};
+    dm.stem = stem;
+    dm.hadBody = !txt.empty();
+    dm.hadHtml = !html.empty();
+    standin::Message& message = folder.AddMessage(stem.filename().string());
+    std::string bytes;
+    if (dm.hadBody) {
+        if (!ReadFileBytes(txt, bytes, error)) return false;
+        dm.cbBody = bytes.size();
+        dm.hashBody = Hash(bytes);
+        message.body = std::move(bytes);
+    }
+    if (dm.hadHtml) {
+        if (!ReadFileBytes(html, bytes, error)) return false;
+        dm.cbHtml = bytes.size();
+        dm.hashHtml = Hash(bytes);
+        message.html = std::move(bytes);
+    }
+    message.readOnly = (dm.hadBody && IsReadOnly(txt)) || (dm.hadHtml && IsReadOnly(html)) ||
+        (!dm.hadBody && !dm.hadHtml && IsReadOnly(msg));
+    dm.message = &message;
+    dm.folder = &folder;
+    messages.push_back(std::move(dm));
+    return true;
+}
+
+const DiskMessage* DiskStore::LoadMessage(const fs::path& messagePath, std::string& error)
 {
     std::error_code ec;
     fs::path p = fs::absolute(messagePath, ec).lexically_normal();
     if (ec) {
-        error = messagePath.string() + ": " + Reason(ec);
+        error = messagePath.string() + ": " + ec.message();
         return nullptr;
     }
-    if (!IsInside(root, p)) {
+    if (!IsInside(root, p) || p.lexically_relative(root).empty() || p.lexically_relative(root) == ".") {
         error = messagePath.string() + ": not a message of the store " + root.string();
         return nullptr;
     }
-    const std::string ext = p.extension().string();
-    if (ext == ".txt" || ext == ".html" || ext == ".msg") p.replace_extension();
-    for (const DiskMessage& m : messages) {
-        if (m.stem == p) return &m;
+    if (IsMessageExtension(p.extension().string())) p.replace_extension();
+    if (IsOwnFile(p.filename().string())) {
+        error = messagePath.string() + ": not a message: a file of autosig-host's own";
+        return nullptr;
     }
-    std::error_code ecStat;
-    (void)fs::status(messagePath, ecStat);
-    error = messagePath.string() + ": no such message in the store" +
-        (ecStat && ecStat != std::errc::no_such_file_or_directory ? " (" + ecStat.message() + ")"
-                                                                  : std::string(" (a message is STEM.txt, STEM.html or STEM.msg)"));
-    return nullptr;
+    for (const DiskMessage& m : messages) {
+        if (m.stem == p) return &m;  // a message of the loaded set
+    }
+    // The folders on the way, each a real directory of the store.
+    standin::Folder* folder = pTop;
+    fs::path dir = root;
+    for (const fs::path& part : p.parent_path().lexically_relative(root)) {
+        if (part == ".") continue;
+        dir /= part;
+        const fs::file_status st = fs::symlink_status(dir, ec);
+        if (ec || !fs::is_directory(st)) {
+            error = messagePath.string() + ": no such message in the store (" + dir.string() +
+                (fs::is_symlink(st) ? " is a symbolic link, which is not part of the store)" : " is no folder)");
+            return nullptr;
+        }
+        standin::Folder* child = folder->Child(part.string());
+        folder = child ? child : &AddFolder(*folder, dir);
+    }
+    if (folder == pSet) {
+        error = messagePath.string() + ": no such message in the store (a message is STEM.txt, STEM.html or STEM.msg)";
+        return nullptr;
+    }
+    if (!AddMessage(*folder, p, error)) return nullptr;
+    return &messages.back();
 }
 
 const DiskFolder* DiskStore::FolderOf(const standin::Folder* folder) const
@@ -263,15 +427,24 @@ const DiskFolder* DiskStore::FolderOf(const standin::Folder* folder) const
     return nullptr;
 }
 
+std::string DiskStore::PathOf(const standin::Folder* folder) const
+{
+    const DiskFolder* d = FolderOf(folder);
+    return d ? d->path.string() : root.string();
+}
+
 bool DiskStore::WriteBack(const DiskMessage& m, std::string& error) const
 {
     const standin::Message& saved = *m.message;
-    if (saved.body && (!m.hadBody || *saved.body != m.body)) {
+    auto changed = [](const std::optional<std::string>& now, bool fHad, size_t cb, size_t hash) {
+        return now && (!fHad || now->size() != cb || Hash(*now) != hash);
+    };
+    if (changed(saved.body, m.hadBody, m.cbBody, m.hashBody)) {
         fs::path path = m.stem;
         path += ".txt";
         if (!WriteFileAtomically(path, *saved.body, error)) return false;
     }
-    if (saved.html && (!m.hadHtml || *saved.html != m.html)) {
+    if (changed(saved.html, m.hadHtml, m.cbHtml, m.hashHtml)) {
         fs::path path = m.stem;
         path += ".html";
         if (!WriteFileAtomically(path, *saved.html, error)) return false;

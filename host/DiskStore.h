@@ -4,7 +4,10 @@
 // display name is the directory's name; each message is one or two files sharing a stem, which
 // is its display name: STEM.txt holds its plain-text body, STEM.html its HTML body, and an empty
 // STEM.msg stands for a message with neither. Entries are listed in byte order of their names.
-// Other files and symbolic links are not part of the store.
+// Other files, symbolic links and the program's own files (.autosig-*) are not part of the store.
+//
+// Only what a command needs is read: the names of the top folders, the names of the sets in the
+// first "Signature" folder, the messages of one set, and the target message.
 #pragma once
 
 #include <filesystem>
@@ -20,11 +23,12 @@ namespace fs = std::filesystem;
 struct DiskMessage {
     standin::Message* message;
     standin::Folder* folder;  // the folder that holds it
-    fs::path stem;       // the message's path without extension
-    bool hadBody;        // a .txt file existed when loaded
-    bool hadHtml;        // a .html file existed when loaded
-    std::string body;    // the bytes as loaded
-    std::string html;
+    fs::path stem;            // the message's path without extension
+    bool hadBody;             // a .txt file existed when loaded
+    bool hadHtml;             // a .html file existed when loaded
+    // What was loaded, so that only a changed body is written back.
+    size_t cbBody = 0, cbHtml = 0;
+    size_t hashBody = 0, hashHtml = 0;
 };
 
 struct DiskFolder {
@@ -34,30 +38,69 @@ struct DiskFolder {
 
 class DiskStore {
 public:
-    // Loads the tree below root; false with a reason naming the path when it cannot be read.
-    bool Load(const fs::path& root, std::string& error);
+    // The store at root, a directory; nothing is read yet. False with a reason naming the path
+    // when it is missing or no directory.
+    bool Open(const fs::path& root, std::string& error);
+
+    // Loads the top folders (names only) and the sets of the first "Signature" folder (names
+    // only), and, when set is given, the messages of the set the action would take for that name.
+    bool LoadSignatures(const std::string* set, std::string& error);
+
+    // Loads the message that a path names (STEM.txt, STEM.html, STEM.msg or STEM), with the
+    // folders on its way; null with a reason when it is outside the store, names no message or
+    // cannot be read.
+    const DiskMessage* LoadMessage(const fs::path& messagePath, std::string& error);
 
     standin::World world;
     fs::path root;                      // as given, made absolute
-    std::vector<DiskMessage> messages;  // every message, in the order loaded
-    std::vector<DiskFolder> folders;    // every folder below the root, in the order loaded
+    std::vector<DiskMessage> messages;  // the messages loaded, in the order loaded
+    std::vector<DiskFolder> folders;    // the folders loaded below the root
 
-    // The message that a path names: STEM.txt, STEM.html or STEM itself; null with a reason
-    // when the path is outside the store or names no message.
-    const DiskMessage* Find(const fs::path& messagePath, std::string& error) const;
+    standin::Folder* SignatureRoot() const { return pSignature; }  // null: none
+    standin::Folder* Set() const { return pSet; }                  // null: none loaded or none named so
     const DiskFolder* FolderOf(const standin::Folder* folder) const;
+    std::string PathOf(const standin::Folder* folder) const;  // the root for the top
 
     // Writes the bodies of a message that was saved back to its files, each through a temporary
-    // file in the same directory and a rename, so a file is either old or new, never half.
+    // file in the same directory and a rename, so a file is either old or new, never half. The
+    // new file keeps the old one's mode and, where the system lets it, owner and group.
     bool WriteBack(const DiskMessage& message, std::string& error) const;
 
 private:
-    bool LoadFolder(const fs::path& dir, standin::Folder& folder, std::string& error);
+    standin::Folder& AddFolder(standin::Folder& parent, const fs::path& path);
+    bool LoadMessages(const fs::path& dir, standin::Folder& folder, std::string& error);
+    bool AddMessage(standin::Folder& folder, const fs::path& stem, std::string& error);
+
+    standin::Folder* pTop = nullptr;
+    standin::Folder* pSignature = nullptr;
+    standin::Folder* pSet = nullptr;
 };
+
+// The first immediate subfolder whose name matches without regard to letter case, as the
+// store's restricted table query finds it.
+standin::Folder* FirstMatch(standin::Folder& parent, const std::string& name);
+bool SameName(const std::string& a, const std::string& b);
+std::string Lower(std::string s);
+
+// One entry of a directory as the store sees it.
+struct DirEntry {
+    std::string name;
+    enum Kind { Folder, File, Link, Other } kind;
+};
+// The entries of dir in byte order of their names, without the program's own files; entries
+// that vanish while it is listed are left out. False with a reason when dir cannot be listed.
+bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::string& error);
+// Whether a file name is the program's own (a temporary file or the lock), never a message.
+bool IsOwnFile(const std::string& name);
+bool IsTempFileName(const std::string& name);
+// The message extensions, exactly as written: ".txt", ".html", ".msg".
+bool IsMessageExtension(const std::string& ext);
 
 // Reads a whole file as bytes; false with a reason when it cannot be read.
 bool ReadFileBytes(const fs::path& path, std::string& bytes, std::string& error);
 // Replaces a file's bytes atomically (temporary file in the same directory, then rename).
 bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::string& error);
+// A file whose owner may not write it stands for a message the user may not modify.
+bool IsReadOnly(const fs::path& path);
 
 }  // namespace host

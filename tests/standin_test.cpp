@@ -463,6 +463,49 @@ TEST_F(StandinTest, OnlySaveChangesWritesTheStore)
     EXPECT_EQ(1, message.saves);
 }
 
+// Each opening sees the message as it was when opened, and each stream the bytes it was opened on,
+// whatever another opening saves or a later SetProps sets meanwhile.
+TEST_F(StandinTest, OpeningsAndStreamsKeepWhatTheyOpened)
+{
+    standin::Message& message = world.AddStore("Default").root.AddMessage("Hello", std::string("old"));
+    auto readAll = [](IStream* lpStream) {
+        LARGE_INTEGER zero{};
+        lpStream->Seek(zero, STREAM_SEEK_SET, nullptr);
+        std::string s;
+        char buf[64];
+        ULONG cb = 0;
+        while (SUCCEEDED(lpStream->Read(buf, sizeof buf, &cb)) && cb) s.append(buf, cb);
+        return s;
+    };
+    ComRef<IMessage> lpReader, lpWriter;
+    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpReader)));
+    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpWriter)));
+    ComRef<IStream> lpRead, lpWrite;
+    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpReader.Get(), PR_BODY_A, STGM_READ, lpRead)));
+    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpWriter.Get(), PR_BODY_A, STGM_WRITE, lpWrite)));
+    LARGE_INTEGER zero{};
+    ASSERT_EQ(HrName(S_OK), HrName(lpWrite->Seek(zero, STREAM_SEEK_END, nullptr)));
+    ASSERT_EQ(HrName(S_OK), HrName(lpWrite->Write("+new", 4, nullptr)));
+    ASSERT_EQ(HrName(S_OK), HrName(lpWrite->Commit(STGC_DEFAULT)));
+    ASSERT_EQ(HrName(S_OK), HrName(lpWriter->SaveChanges(KEEP_OPEN_READWRITE)));
+    EXPECT_EQ("old+new", message.body.value_or("<none>"));
+    EXPECT_EQ("old+new", readAll(lpWrite.Get())) << "the writer's stream reads what it committed";
+
+    EXPECT_EQ("old", readAll(lpRead.Get())) << "the other opening's stream keeps its bytes";
+    WINBOOL fUpdated = TRUE;
+    ASSERT_EQ(HrName(S_OK), HrName(RTFSync(lpReader.Get(), RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED, &fUpdated)));
+    EXPECT_FALSE(fUpdated) << "the other opening changed nothing of its own";
+    SPropValue pv{};
+    pv.ulPropTag = PR_BODY_A;
+    pv.Value.lpszA = const_cast<LPSTR>("set");
+    ASSERT_EQ(HrName(S_OK), HrName(lpReader->SetProps(1, &pv, nullptr)));
+    EXPECT_EQ("old", readAll(lpRead.Get())) << "a stream keeps its bytes when SetProps changes the property";
+    ComRef<IStream> lpAgain;
+    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpReader.Get(), PR_BODY_A, STGM_READ, lpAgain)));
+    EXPECT_EQ("set", readAll(lpAgain.Get()));
+    EXPECT_EQ("old+new", message.body.value_or("<none>")) << "unsaved, nothing reaches the store";
+}
+
 // What a message refuses: modification of a read-only message, writes without MAPI_MODIFY, a
 // body it does not have, a write to a body opened for reading.
 struct AccessCase {

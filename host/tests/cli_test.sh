@@ -5,7 +5,8 @@ set -u
 HOST=$1
 EXAMPLES=$2
 WORK=$(mktemp -d)
-trap 'chattr -R -i "$WORK" 2>/dev/null; chmod -R u+w "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
+chmod 755 "$WORK"
+trap 'jobs -p | xargs -r kill 2>/dev/null; chattr -R -i "$WORK" 2>/dev/null; chmod -R u+rwx "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 passed=0
 failed=0
 
@@ -19,6 +20,10 @@ fresh() {  # a new copy of the sample store in $WORK/$1
     echo "$WORK/$1"
 }
 tree_sum() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
+temps() { find "$1" -name '.autosig-*' | wc -l; }  # temporary files of the write-back
+# Files an unprivileged user cannot read can only be made when not running as root; as root,
+# those cases run as nobody.
+if [ "$(id -u)" = 0 ]; then as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }; else as_user() { "$@"; }; fi
 
 # configure: the sorted list, a choice, a cancel, an out-of-range choice.
 S=$(fresh configure)
@@ -42,7 +47,8 @@ before=$(cat "$S/Inbox/Plain note.txt"; printf x)
 expected="${before%x}"$'\r\n----\r\n'"$(cat "$S/Signature/Business/Formal.txt"; printf x)"
 actual=$(cat "$S/Inbox/Plain note.txt"; printf x)
 check "fire on a plain target appends separator and signature byte for byte" '[ $rc -eq 0 ] && [ "$actual" = "${expected%x}x" ]'
-check "fire names the signature, the result and the display text" 'grep -q "signature: store/Signature/Business/Formal\|signature: fire/Signature/Business/Formal" "$WORK/out" && grep -q "result: S_OK" "$WORK/out" && grep -q "rule: business" "$WORK/out"'
+check "fire names the signature, the result and the display text" 'grep -q "signature: fire/Signature/Business/Formal" "$WORK/out" && grep -q "result: S_OK" "$WORK/out" && grep -q "rule: business" "$WORK/out"'
+check "fire says in one sentence what it appended" 'grep -qx "fire/Inbox/Plain note.txt updated: the signature fire/Signature/Business/Formal.txt was appended to its plain-text body." "$WORK/out"'
 
 before=$(cat "$S/Inbox/HTML note.html"; printf x)
 "$HOST" fire "$S" --folder Business "$S/Inbox/HTML note.html" --at 0 >/dev/null 2>&1; rc=$?
@@ -65,8 +71,23 @@ check "a message with both bodies gets the signature in its HTML body only" \
 S=$(fresh nobody)
 sum=$(tree_sum "$S")
 "$HOST" fire "$S" --folder Fun "$S/Inbox/No body.msg" --at 5 >"$WORK/out" 2>&1; rc=$?
-check "fire on a message without a body fails with MAPI_E_NOT_FOUND and writes nothing" \
-    '[ $rc -eq 1 ] && grep -q "result: MAPI_E_NOT_FOUND" "$WORK/out" && [ "$(tree_sum "$S")" = "$sum" ]'
+check "fire on a message without a body: MAPI_E_NOT_FOUND, its sentence, nothing written" \
+    '[ $rc -eq 1 ] && grep -q "result: MAPI_E_NOT_FOUND" "$WORK/out" && grep -qx "the message has no body: nothing to append to." "$WORK/out" && [ "$(tree_sum "$S")" = "$sum" ]'
+
+# The preview is the action: names the action finds nothing under still run it, and say why.
+S=$(fresh nothing)
+sum=$(tree_sum "$S")
+while IFS='|' read -r name folder setup sentence; do
+    (cd "$S" && eval "$setup")
+    sum=$(tree_sum "$S")
+    "$HOST" fire "$S" --folder "$folder" "$S/Inbox/Plain note.txt" >"$WORK/out" 2>&1; rc=$?
+    check "fire $name: the action succeeds, adds nothing, and says why" \
+        '[ $rc -eq 0 ] && grep -q "result: S_" "$WORK/out" && grep -qxF "$sentence" "$WORK/out" && [ "$(tree_sum "$S")" = "$sum" ]'
+done <<'CASES'
+on a set that does not exist|Nope|:|no set named "Nope" under Signature: the action succeeds and adds nothing.
+on an empty set|Empty|mkdir Signature/Empty|the set "Empty" holds no signature: the action succeeds and adds nothing.
+without a Signature folder|Business|mv Signature Signatures|no "Signature" folder at the top of the store: the action succeeds and adds nothing.
+CASES
 
 S=$(fresh dry)
 sum=$(tree_sum "$S")
@@ -82,18 +103,21 @@ if lock +i "$S/Inbox"; then
     sum=$(tree_sum "$S")
     "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"; rc=$?
     lock -i "$S/Inbox"
-    check "a message that cannot be written: error with the path, nothing changed" \
-        '[ $rc -eq 1 ] && grep -q "Plain note.txt: cannot be written" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
+    check "a message that cannot be written: exit 3, error with the path, nothing changed" \
+        '[ $rc -eq 3 ] && grep -q "Plain note.txt: cannot be written" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
 fi
 
-# Writing back: leftovers of a crash do not block a message; a name as long as the file system
-# allows still gets its new body.
+# Writing back: leftovers of a killed run are found, named by check and removed by the next fire
+# beside them; a name as long as the file system allows still gets its new body.
 S=$(fresh leftovers)
 : > "$S/Inbox/.autosig-AAAAAA"
-: > "$S/Inbox/.Plain note.txt.autosig-1.tmp"
-"$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>&1; rc=$?
-check "temporary files left by a crash do not block the message" '[ $rc -eq 0 ] && grep -q "Alex Sample" "$S/Inbox/Plain note.txt"'
-check "a write leaves no temporary file of its own" '[ "$(find "$S/Inbox" -name ".autosig-*" | wc -l)" -eq 1 ]'
+"$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
+check "check names a leftover temporary file" '[ $rc -eq 1 ] && grep -qx "$S/Inbox/.autosig-AAAAAA: a temporary file left by an interrupted fire; remove it" "$WORK/out"'
+"$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"; rc=$?
+check "a fire removes the leftover beside its message and says so" \
+    '[ $rc -eq 0 ] && grep -q "Alex Sample" "$S/Inbox/Plain note.txt" && [ "$(temps "$S")" -eq 0 ] && grep -q "Inbox/.autosig-AAAAAA: left by an interrupted run, removed" "$WORK/err"'
+"$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
+check "after it, check finds nothing" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ]'
 long=$(printf 'm%.0s' $(seq 1 251))
 printf 'Hi\r\n' > "$S/Inbox/$long.txt"
 "$HOST" fire "$S" --folder Business "$S/Inbox/$long.txt" --at 2 >/dev/null 2>&1; rc=$?
@@ -104,13 +128,13 @@ S=$(fresh readonly)
 chmod a-w "$S/Inbox/Plain note.txt"
 sum=$(tree_sum "$S")
 "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >"$WORK/out" 2>"$WORK/err"; rc=$?
-check "a read-only target: E_ACCESSDENIED, its two boxes, nothing written" \
-    '[ $rc -eq 1 ] && grep -q "result: E_ACCESSDENIED" "$WORK/out" && [ "$(cat "$WORK/err")" = "$(printf "Error: Failed to open write Object\nError: Failed to open Prop Object")" ] && [ "$(tree_sum "$S")" = "$sum" ]'
+check "a read-only target: E_ACCESSDENIED, its two boxes, its sentence, nothing written" \
+    '[ $rc -eq 1 ] && grep -q "result: E_ACCESSDENIED" "$WORK/out" && grep -q "^the message may not be modified" "$WORK/out" && [ "$(cat "$WORK/err")" = "$(printf "Error: Failed to open write Object\nError: Failed to open Prop Object")" ] && [ "$(tree_sum "$S")" = "$sum" ]'
 chmod u+w "$S/Inbox/Plain note.txt"
 chmod a-w "$S/Signature/Personal/Cheers.txt" "$S/Signature/Personal/Soon.txt"
 "$HOST" fire "$S" --folder Personal "$S/Inbox/Plain note.txt" --at 2 >"$WORK/out" 2>"$WORK/err"; rc=$?
-check "a read-only signature: refused with its two boxes" \
-    '[ $rc -eq 1 ] && [ "$(cat "$WORK/err")" = "$(printf "Error: Failed to open write Object 1\nError: Failed to open Prop Object 1")" ] && [ "$(tree_sum "$S")" = "$sum" ]'
+check "a read-only signature: refused with its two boxes and its sentence" \
+    '[ $rc -eq 1 ] && grep -q "^the signature readonly/Signature/Personal/.*.txt may not be modified" "$WORK/out" && [ "$(cat "$WORK/err")" = "$(printf "Error: Failed to open write Object 1\nError: Failed to open Prop Object 1")" ] && [ "$(tree_sum "$S")" = "$sum" ]'
 chmod u+w "$S/Signature/Personal/Cheers.txt" "$S/Signature/Personal/Soon.txt"
 
 # The signature named is the one appended, also when one name begins another. At 1 second the
@@ -122,84 +146,188 @@ printf 'second' > "$S/Signature/Twins/A B.txt"
 "$HOST" fire "$S" --folder Twins "$S/Inbox/Plain note.txt" --at 1 >"$WORK/out" 2>&1
 check "the signature named is the one appended" 'grep -q "signature: names/Signature/Twins/A B$" "$WORK/out" && grep -q "second$" "$S/Inbox/Plain note.txt"'
 
-# Bad input: a clear error with the path, a non-zero exit, nothing written.
+# Could not run (exit 3): a clear error with the path, nothing written.
 S=$(fresh badinput)
 sum=$(tree_sum "$S")
-expect_error() {  # name, expected text in the error, command...
-    local name=$1 text=$2
-    shift 2
-    "$@" >/dev/null 2>"$WORK/err"
-    local rc=$?
-    check "$name" '[ $rc -ne 0 ] && grep -q -- "$text" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
-}
-expect_error "a missing store" "$WORK/nowhere" "$HOST" fire "$WORK/nowhere" --folder Fun "$WORK/nowhere/a.txt"
-expect_error "a store that is a file" "not a store" "$HOST" check "$S/Inbox/Plain note.txt"
-expect_error "a message outside the store" "not a message of the store" "$HOST" fire "$S" --folder Fun "$EXAMPLES/store/Inbox/Plain note.txt"
-expect_error "a message that does not exist" "no such message" "$HOST" fire "$S" --folder Fun "$S/Inbox/Nothing.txt"
-expect_error "an unknown folder" "no signature set named \"Nope\"" "$HOST" fire "$S" --folder Nope "$S/Inbox/Plain note.txt"
 long=$(printf 'x%.0s' $(seq 1 300))
-expect_error "a name too long for the platform" "$long" "$HOST" fire "$S" --folder Fun "$S/Inbox/$long.txt"
-if [ "$(id -u)" != 0 ]; then
-    chmod a-r "$S/Signature/Fun/Rule.txt"
-    expect_error "an unreadable file" "Rule.txt: cannot be read" "$HOST" fire "$S" --folder Fun "$S/Inbox/Plain note.txt"
-    chmod u+r "$S/Signature/Fun/Rule.txt"
-fi
-"$HOST" fire "$S" --folder >/dev/null 2>&1; rc=$?
-check "a usage error exits 2" '[ $rc -eq 2 ]'
-"$HOST" fire "$S" --folder Fun --folder Business "$S/Inbox/Plain note.txt" >/dev/null 2>&1; rc=$?
-check "two --folder options are a usage error" '[ $rc -eq 2 ]'
-"$HOST" fire "" --folder Fun "$S/Inbox/Plain note.txt" >/dev/null 2>&1; rc=$?
-check "an empty STORE is a usage error" '[ $rc -eq 2 ]'
-"$HOST" bogus >/dev/null 2>"$WORK/err"; rc=$?
-check "an unknown command exits 2 with a one-line reason" '[ $rc -eq 2 ] && [ "$(wc -l <"$WORK/err")" -eq 1 ]'
+while IFS='|' read -r name text args; do
+    eval "set -- $args"
+    "$HOST" "$@" >/dev/null 2>"$WORK/err"; rc=$?
+    check "exit 3: $name" '[ $rc -eq 3 ] && grep -qF -- "$text" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
+done <<CASES
+a missing store|$WORK/nowhere: no such store|fire "$WORK/nowhere" --folder Fun "$WORK/nowhere/a.txt"
+a missing store to check|$WORK/nowhere: no such store|check "$WORK/nowhere"
+a missing store to configure|$WORK/nowhere: no such store|configure "$WORK/nowhere" --choose 1
+a store that is a file|not a store|check "$S/Inbox/Plain note.txt"
+a message outside the store|not a message of the store|fire "$S" --folder Fun "$EXAMPLES/store/Inbox/Plain note.txt"
+a message that does not exist|no such message|fire "$S" --folder Fun "$S/Inbox/Nothing.txt"
+a name too long for the platform|$long|fire "$S" --folder Fun "$S/Inbox/$long.txt"
+samples that are not there|$WORK/none/store: no sample store there|demo --examples "$WORK/none"
+CASES
+chmod -R go+rX "$S"
+chmod a-r "$S/Signature/Fun/Rule.txt"
+as_user "$HOST" fire "$S" --folder Fun "$S/Inbox/Plain note.txt" >/dev/null 2>"$WORK/err"; rc=$?
+check "exit 3: an unreadable signature of the set named" '[ $rc -eq 3 ] && grep -q "Rule.txt: cannot be read" "$WORK/err"'
+as_user "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --dry-run >/dev/null 2>&1; rc=$?
+check "an unreadable file of another set does not stop a fire" '[ $rc -eq 0 ]'
+chmod u+r "$S/Signature/Fun/Rule.txt"
+
+# Usage errors (exit 2): the exact reason, one line.
+while IFS='|' read -r reason args; do
+    eval "set -- $args"
+    "$HOST" "$@" >/dev/null 2>"$WORK/err"; rc=$?
+    check "usage: $reason" '[ $rc -eq 2 ] && [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -qF -- "$reason" "$WORK/err"'
+done <<CASES
+no command given|
+unknown command "bogus"|bogus
+fire: extra argument "extra" (fire takes one STORE and one MESSAGE)|fire "$S" --folder X "$S/Inbox/Plain note.txt" extra
+fire: MESSAGE missing (after STORE $S)|fire "$S" --folder X
+fire: STORE and MESSAGE missing|fire --folder X
+fire: --folder NAME missing|fire "$S" "$S/Inbox/Plain note.txt"
+fire: --folder needs a name|fire "$S" "$S/Inbox/Plain note.txt" --folder
+fire: --folder given twice|fire "$S" --folder Fun --folder Business "$S/Inbox/Plain note.txt"
+fire: STORE is empty|fire "" --folder Fun "$S/Inbox/Plain note.txt"
+fire: --at 1.5: not whole seconds|fire "$S" --folder Fun "$S/Inbox/Plain note.txt" --at 1.5
+fire: --wait needs a number of seconds|fire "$S" --folder Fun "$S/Inbox/Plain note.txt" --wait
+fire: unknown option --dryrun|fire "$S" --folder Fun "$S/Inbox/Plain note.txt" --dryrun
+check: STORE missing|check
+check: extra argument "more" (check takes one STORE)|check "$S" more
+check: unknown option --all|check "$S" --all
+configure: --choose x: not an entry number|configure "$S" --choose x
+configure: extra argument "more" (configure takes one STORE)|configure "$S" more
+demo: extra argument "now" (demo takes options only)|demo now
+CASES
 for c in configure fire check demo; do
     "$HOST" $c --help >"$WORK/out" 2>&1; rc=$?
-    check "$c --help" '[ $rc -eq 0 ] && grep -q "usage: autosig-host $c" "$WORK/out"'
+    check "$c --help shows its usage and the exit codes" '[ $rc -eq 0 ] && grep -q "usage: autosig-host $c" "$WORK/out" && grep -q "3  could not run" "$WORK/out"'
 done
 
-# check: the samples are clean; a small fixture with each problem is not.
+# Runs at once on one store take turns: every run that says "updated" has its separator in the
+# file, and runs on different messages of one folder all succeed.
+S=$(fresh parallel)
+for i in $(seq 1 20); do "$HOST" fire "$S" --folder Personal "$S/Inbox/Plain note.txt" >"$WORK/run$i" 2>&1 & done
+wait
+updated=$(cat "$WORK"/run* | grep -c "Plain note.txt updated:")
+separators=$(grep -c -- "^----"$'\r'"\?$" "$S/Inbox/Plain note.txt")
+check "20 fires on one message: 20 updated, 20 separators in the file" '[ "$updated" -eq 20 ] && [ "$separators" -eq 20 ] && [ "$(temps "$S")" -eq 0 ]'
+rm -f "$WORK"/run*
+for i in $(seq 1 20); do printf 'Note %s\r\n' "$i" >"$S/Inbox/n$i.txt"; done
+for i in $(seq 1 20); do ( "$HOST" fire "$S" --folder Personal "$S/Inbox/n$i.txt" >"$WORK/run$i" 2>&1; echo $? >>"$WORK/rcs" ) & done
+wait
+signed=$(for i in $(seq 1 20); do grep -c -- "^----" "$S/Inbox/n$i.txt"; done | grep -c '^1$')
+check "20 fires on 20 messages of one folder: all succeed, each message signed once" \
+    '[ "$(grep -c "^0$" "$WORK/rcs")" -eq 20 ] && [ "$signed" -eq 20 ] && ! grep -q "No such file" "$WORK"/run*'
+rm -f "$WORK"/run* "$WORK/rcs"
+
+# A run that holds the store makes another wait, for as long as --wait allows.
+S=$(fresh busy)
+sum=$(tree_sum "$S")
+flock "$S" sleep 3 &
+holder=$!
+sleep 0.3
+"$HOST" fire "$S" --folder Fun "$S/Inbox/Plain note.txt" --wait 0 >/dev/null 2>"$WORK/err"; rc=$?
+check "a busy store: exit 3, the store is busy, nothing written" '[ $rc -eq 3 ] && grep -q "the store is busy" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
+"$HOST" fire "$S" --folder Fun "$S/Inbox/Plain note.txt" --wait 20 >/dev/null 2>&1; rc=$?
+check "a run waits for the store to be free" '[ $rc -eq 0 ] && ! kill -0 $holder 2>/dev/null && [ "$(tree_sum "$S")" != "$sum" ]'
+wait
+
+# SIGTERM while a large body is written back: the temporary file goes, the message is old or new.
+S=$(fresh signal)
+mkdir "$S/Signature/Large"
+head -c $((64 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$S/Signature/Large/Big.txt"
+old=$(stat -c %s "$S/Inbox/Plain note.txt")
+caught=0
+for attempt in 1 2 3 4 5 6; do
+    cp "$EXAMPLES/store/Inbox/Plain note.txt" "$S/Inbox/Plain note.txt"
+    "$HOST" fire "$S" --folder Large "$S/Inbox/Plain note.txt" >/dev/null 2>&1 &
+    pid=$!
+    while kill -0 $pid 2>/dev/null && ! compgen -G "$S/Inbox/.autosig-*" >/dev/null; do :; done
+    if kill -TERM $pid 2>/dev/null; then caught=$((caught + 1)); fi
+    wait $pid
+    size=$(stat -c %s "$S/Inbox/Plain note.txt")
+    [ "$(temps "$S")" -eq 0 ] && { [ "$size" -eq "$old" ] || [ "$size" -eq $((old + 8 + 64 * 1024 * 1024)) ]; } || break
+    [ $caught -ge 2 ] && break
+done
+check "SIGTERM during a large fire leaves no temporary file and no half message" '[ $caught -ge 1 ] && [ "$(temps "$S")" -eq 0 ] && { [ "$size" -eq "$old" ] || [ "$size" -eq $((old + 8 + 64 * 1024 * 1024)) ]; }'
+rm -rf "$S"
+
+# A rewrite keeps the file's mode, and its owner and group where this user may give them.
+S=$(fresh owner)
+chmod 640 "$S/Inbox/Plain note.txt"
+if [ "$(id -u)" = 0 ]; then chown 1234:5678 "$S/Inbox/Plain note.txt"; fi
+before=$(stat -c '%u:%g %a' "$S/Inbox/Plain note.txt")
+"$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>&1; rc=$?
+check "a rewrite keeps mode, owner and group" '[ $rc -eq 0 ] && [ "$(stat -c "%u:%g %a" "$S/Inbox/Plain note.txt")" = "$before" ] && grep -q "Alex Sample" "$S/Inbox/Plain note.txt"'
+
+# check: the samples are clean; a store for each finding gets that one finding, with its path.
 "$HOST" check "$EXAMPLES/store" >"$WORK/out" 2>&1; rc=$?
 check "check finds nothing to say about the samples" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ]'
-F="$WORK/fixture"
-mkdir -p "$F/Signature/Sales" "$F/Signature/sales" "$F/Signature/Empty" "$F/signature" "$F/Signature/HtmlOnly"
-printf 'x' > "$F/Signature/Sales/a.txt"
-printf '<p>x</p>' > "$F/Signature/HtmlOnly/b.html"
-: > "$F/Signature/HtmlOnly/c.msg"
-longset=$(printf 'L%.0s' $(seq 1 200))
-mkdir -p "$F/Signature/$longset"
-"$HOST" check "$F" >"$WORK/out" 2>&1; rc=$?
-check "check: exit 1 when there is something to say" '[ $rc -eq 1 ]'
-check "check: two Signature folders differing in case" 'grep -q "/signature: a second \"Signature\" folder" "$WORK/out"'
-check "check: two sets differing in case, and which one is used" 'grep -q "Signature/sales: a signature set whose name differs from .*Signature/Sales only in letter case" "$WORK/out"'
-check "check: an empty set" 'grep -q "Signature/Empty: an empty set" "$WORK/out"'
-check "check: a signature without a plain-text body" 'grep -q "HtmlOnly/b.html: a signature without a plain-text body" "$WORK/out" && grep -q "HtmlOnly/c.msg: a signature without a plain-text body" "$WORK/out"'
-B="$WORK/big"; mkdir -p "$B/Signature/Many"
+n260=$(printf 'N%.0s' $(seq 1 260))
+while IFS='|' read -r name setup expected; do
+    F="$WORK/finding"
+    rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Inbox"; printf 'x' >"$F/Signature/Sales/a.txt"
+    chmod -R go+rX "$F"
+    (cd "$F" && eval "$setup") 2>/dev/null || continue  # a name the file system does not take
+    as_user "$HOST" check "$F" >"$WORK/out" 2>"$WORK/err"; rc=$?
+    check "check: $name" '[ $rc -eq 1 ] && [ "$(wc -l <"$WORK/out")" -eq 1 ] && grep -q -- "^$F$expected" "$WORK/out"'
+done <<'CASES'
+no Signature folder|mv Signature Sigs|: no "Signature" folder at the top of the store
+a Signature folder without sets|rm -r Signature/Sales|/Signature: no signature sets
+an empty set|mkdir Signature/Empty|/Signature/Empty: an empty set
+a set name too long to be chosen|mkdir "Signature/$n260" && touch "Signature/$n260/a.txt"|/Signature/N*: the set's name has 260 characters; at most 259 can be chosen
+a read-only signature|chmod a-w Signature/Sales/a.txt|/Signature/Sales/a.txt: read-only: the action opens signatures for modification
+an unreadable signature|chmod a-r Signature/Sales/a.txt|/Signature/Sales/a.txt: cannot be read
+an unreadable folder, past which check goes on|mkdir Inbox/Locked && chmod 700 Inbox/Locked && chown 0:0 Inbox/Locked && [ "$(id -u)" = 0 ]|/Inbox/Locked: cannot be listed
+an extension in capitals|touch Inbox/Hello.TXT|/Inbox/Hello.TXT: not a message: the store takes the extension in small letters only; rename it to Hello.txt
+a symbolically linked set|ln -s Sales Signature/Linked|/Signature/Linked: a symbolic link, which the store skips
+a signature directly in Signature|touch Signature/Loose.txt|/Signature/Loose.txt: a message directly in the Signature folder is never used
+a folder inside a set|mkdir Signature/Sales/Old && touch Signature/Sales/Old/b.txt && rm Signature/Sales/Old/b.txt|/Signature/Sales/Old: a folder inside a set is never used
+a .msg file with content|printf 'text' >Inbox/Note.msg|/Inbox/Note.msg: a .msg file stands for a message without a body
+a file in a set that is no signature|touch Signature/Sales/notes.doc|/Signature/Sales/notes.doc: not a signature
+a leftover temporary file|touch Signature/Sales/.autosig-Q1w2E3|/Signature/Sales/.autosig-Q1w2E3: a temporary file left by an interrupted fire
+two sets differing in letter case|mkdir Signature/sales && touch Signature/sales/b.txt|/Signature/sales: a signature set whose name differs from .*Signature/Sales only in letter case
+a second Signature folder|mkdir -p signature/X && touch signature/X/a.txt|/signature: a second "Signature" folder
+a signature without a plain-text body|mv Signature/Sales/a.txt Signature/Sales/a.html|/Signature/Sales/a.html: a signature without a plain-text body
+CASES
+F="$WORK/finding"
+rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Signature/Zed" "$F/Inbox"; printf 'x' >"$F/Signature/Sales/a.txt"
+printf 'x' >"$F/Inbox/A.txt"
+chmod -R go+rX "$F"
+chmod a-r "$F/Inbox/A.txt"
+as_user "$HOST" check "$F" >"$WORK/out" 2>&1; rc=$?
+check "check goes on past a file it cannot read" \
+    '[ $rc -eq 1 ] && grep -q "^$F/Inbox/A.txt: cannot be read" "$WORK/out" && grep -q "^$F/Signature/Zed: an empty set" "$WORK/out"'
+F="$WORK/finding"
+rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Inbox"; printf 'x' >"$F/Signature/Sales/a.txt"
+: >"$F/Signature/Sales/.autosig-Q1w2E3"
+flock "$F" sleep 2 &
+sleep 0.3
+"$HOST" check "$F" >"$WORK/out" 2>"$WORK/err"; rc=$?
+check "check while a fire holds the store: its temporary files are not judged" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ] && grep -q "another run holds the store" "$WORK/err"'
+wait
+B="$WORK/many"; mkdir -p "$B/Signature/Many"
 (cd "$B/Signature/Many" && seq -f 's%05g.txt' 1 32769 | xargs touch)
-"$HOST" check "$B" >"$WORK/out" 2>&1
-check "check: a set of more than 32768 signatures" 'grep -q "Many: 32769 signatures; only the first 32768 are ever chosen" "$WORK/out"'
-G="$WORK/nosig"; mkdir -p "$G/Inbox"
-"$HOST" check "$G" >"$WORK/out" 2>&1; rc=$?
-check "check: no Signature folder at the top" '[ $rc -eq 1 ] && grep -q "no \"Signature\" folder at the top" "$WORK/out"'
-H="$WORK/toolong"; mkdir -p "$H/Signature"
-n260=$(printf 'N%.0s' $(seq 1 250))
-if mkdir -p "$H/Signature/$n260" 2>/dev/null && mkdir -p "$H/Signature/${n260}0123456789" 2>/dev/null; then
-    printf 'x' > "$H/Signature/${n260}0123456789/a.txt"
-    "$HOST" check "$H" >"$WORK/out" 2>&1
-    check "check: a set name longer than 259 characters" 'grep -q "has 260 characters; at most 259 can be chosen" "$WORK/out"'
-fi
+"$HOST" check "$B" >"$WORK/out" 2>&1; rc=$?
+check "check: a set of more than 32768 signatures" '[ $rc -eq 1 ] && grep -qx "$B/Signature/Many: 32769 signatures; only the first 32768 are ever chosen: split the set" "$WORK/out"'
 
-# demo runs on a copy and leaves the samples alone.
+# demo: runs on a copy, leaves the samples alone, removes the copy unless --keep; finds its
+# samples beside the program, wherever the program is.
 sum=$(tree_sum "$EXAMPLES/store")
 "$HOST" demo --examples "$EXAMPLES" --at 2 >"$WORK/out" 2>&1; rc=$?
-copy=$(sed -n 's/^The changed copy is in //p' "$WORK/out")
-check "demo fires on every sample message and says where the copy is" '[ $rc -eq 0 ] && [ -d "$copy" ] && grep -c "=== fire on" "$WORK/out" | grep -q 4'
+copy=$(sed -n 's/^The copy in \(.*\) is removed (--keep keeps it)$/\1/p' "$WORK/out")
+check "demo fires on every sample message and removes its copy" '[ $rc -eq 0 ] && [ -n "$copy" ] && [ ! -e "$copy" ] && [ "$(grep -c "=== fire on" "$WORK/out")" -eq 4 ]'
 check "demo leaves the shipped samples unchanged" '[ "$(tree_sum "$EXAMPLES/store")" = "$sum" ]'
-[ -n "$copy" ] && rm -rf "$(dirname "$copy")"
-"$HOST" demo --examples "$EXAMPLES" --at 2 >"$WORK/out1" 2>&1; rc1=$?
-"$HOST" demo --examples "$EXAMPLES" --at 2 >"$WORK/out2" 2>&1; rc2=$?
-c1=$(sed -n 's/^The changed copy is in //p' "$WORK/out1"); c2=$(sed -n 's/^The changed copy is in //p' "$WORK/out2")
-check "two demos in a row each get a copy of their own" '[ $rc1 -eq 0 ] && [ $rc2 -eq 0 ] && [ -n "$c1" ] && [ "$c1" != "$c2" ]'
-for c in "$c1" "$c2"; do [ -n "$c" ] && rm -rf "$(dirname "$c")"; done
+"$HOST" demo --examples "$EXAMPLES" --at 2 --keep >"$WORK/out" 2>&1; rc=$?
+kept=$(sed -n 's/^The changed copy is kept in //p' "$WORK/out")
+check "demo --keep keeps the changed copy and says where" '[ $rc -eq 0 ] && grep -q "Alex Sample" "$kept/Inbox/Plain note.txt"'
+[ -n "$kept" ] && rm -rf "$(dirname "$kept")"
+mkdir -p "$WORK/moved/bin"
+cp "$HOST" "$WORK/moved/bin/"
+"$WORK/moved/bin/$(basename "$HOST")" demo >"$WORK/out" 2>&1; rc=$?
+check "a program without samples beside it says so (exit 3)" '[ $rc -eq 3 ] && grep -q "no sample store beside the program" "$WORK/out"'
+cp -r "$EXAMPLES" "$WORK/moved/bin/examples"
+"$WORK/moved/bin/$(basename "$HOST")" demo --at 2 >"$WORK/out" 2>&1; rc=$?
+check "a moved program finds the samples beside it" '[ $rc -eq 0 ] && grep -q "Sample store copied" "$WORK/out"'
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

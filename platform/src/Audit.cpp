@@ -34,9 +34,14 @@ struct OpFault {
     HRESULT hr;
 };
 
+// The log keeps the first calls only, so that a long copy (a chunk of a large body is two calls)
+// costs the same bounded memory; later calls still count for the faults.
+constexpr size_t kCallsKept = 16384;
+
 struct Log {
     bool recording = true;
-    std::vector<Call> calls;
+    size_t made = 0;          // calls so far, kept or not
+    std::vector<Call> calls;  // the first kCallsKept of them
     std::unordered_map<std::string, int> seen;  // calls of each op so far
     std::vector<IndexFault> indexFaults;
     std::vector<OpFault> opFaults;
@@ -61,7 +66,7 @@ CallEntry BeginCall(const char* op, const std::string& object, ULONG flags, LONG
 {
     Log& l = L();
     if (!l.recording) return {0, S_OK};
-    const size_t index = l.calls.size() + 1;
+    const size_t index = ++l.made;
     const int nth = ++l.seen[op];
     HRESULT fault = S_OK;
     if (faultable) {
@@ -70,7 +75,8 @@ CallEntry BeginCall(const char* op, const std::string& object, ULONG flags, LONG
         for (const OpFault& f : l.opFaults)
             if (fault == S_OK && f.op == op && (f.nth == 0 || f.nth == nth)) fault = f.hr;
     }
-    l.calls.push_back(Call{index, op, object, flags, rows, detail, S_OK, faultable, {}, {}});
+    if (l.calls.size() < kCallsKept)
+        l.calls.push_back(Call{index, op, object, flags, rows, detail, S_OK, faultable, {}, {}});
     return {index, fault};
 }
 
@@ -133,6 +139,8 @@ void Reset()
 {
     Log& l = L();
     l.calls.clear();
+    l.calls.shrink_to_fit();
+    l.made = 0;
     l.seen.clear();
     l.indexFaults.clear();
     l.opFaults.clear();

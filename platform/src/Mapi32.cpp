@@ -70,10 +70,13 @@ extern "C" HRESULT STDAPICALLTYPE RTFSync(LPMESSAGE lpMessage, ULONG ulFlags, WI
     if (FAILED(e.fault)) return Done(e, e.fault);
     MessageData& data = message->Data();
     const bool fChanged = data.source->rtfSyncReports ? *data.source->rtfSyncReports
-                                                      : data.body != data.openedBody || data.html != data.openedHtml;
+                                                      : data.BodiesChanged();
     if (fChanged) {
         if (!data.fWritable) return Done(e, E_ACCESSDENIED);
-        data.rtf = RenderRtf(data.html ? *data.html : data.body ? *data.body : std::string());
+        const std::optional<std::string>& html = *data.Get(PR_BODY_HTML_A);
+        const std::optional<std::string>& body = *data.Get(PR_BODY_A);
+        static const std::string none;
+        data.Set(PR_RTF_COMPRESSED, RenderRtf(html ? *html : body ? *body : none));
     }
     *lpfMessageUpdated = fChanged ? TRUE : FALSE;
     return Done(e, e.fault);

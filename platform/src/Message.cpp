@@ -2,8 +2,10 @@
 // call that writes into the World.
 #include "Message.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace standin::detail {
 namespace {
@@ -18,9 +20,39 @@ std::string OptionsName(ULONG ulInterfaceOptions)
     }
 }
 
+// The open messages of each stored message, so that a save can detach the others first.
+std::unordered_map<const Message*, std::vector<MessageData*>>& Openings()
+{
+    static auto* openings = new std::unordered_map<const Message*, std::vector<MessageData*>>;
+    return *openings;
+}
+
+std::optional<std::string>& StoredValue(Message& m, ULONG tag)
+{
+    switch (tag) {
+    case PR_BODY_A: return m.body;
+    case PR_BODY_HTML_A: return m.html;
+    default: return m.rtf;
+    }
+}
+
 }  // namespace
 
-std::optional<std::string>* MessageData::StreamSlot(ULONG tag)
+MessageData::MessageData(Message* message) : source(message), fWritable(false)
+{
+    Openings()[message].push_back(this);
+}
+
+MessageData::~MessageData()
+{
+    auto it = Openings().find(source);
+    if (it == Openings().end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (list.empty()) Openings().erase(it);
+}
+
+MessageData::Slot* MessageData::SlotOf(ULONG tag)
 {
     switch (tag) {
     case PR_BODY_A: return &body;
@@ -30,15 +62,92 @@ std::optional<std::string>* MessageData::StreamSlot(ULONG tag)
     }
 }
 
+const MessageData::Slot* MessageData::SlotOf(ULONG tag) const
+{
+    return const_cast<MessageData*>(this)->SlotOf(tag);
+}
+
+const std::optional<std::string>& MessageData::ValueOf(const Slot& slot, ULONG tag) const
+{
+    return slot.fStored ? StoredValue(*source, tag) : slot.own;
+}
+
+const std::optional<std::string>* MessageData::Get(ULONG tag) const
+{
+    const Slot* slot = SlotOf(tag);
+    return slot ? &ValueOf(*slot, tag) : nullptr;
+}
+
+void MessageData::Set(ULONG tag, std::optional<std::string> value, const StreamView* keep)
+{
+    Slot* slot = SlotOf(tag);
+    if (!slot) return;
+    const std::optional<std::string>& old = ValueOf(*slot, tag);
+    for (StreamView* view : views) {
+        if (view != keep && view->tag == tag && !view->fOwn) {
+            view->own = old.value_or(std::string());
+            view->fOwn = true;
+        }
+    }
+    slot->fStored = false;
+    slot->own = std::move(value);
+}
+
+bool MessageData::BodiesChanged() const
+{
+    auto differs = [this](const Slot& now, const Slot& opened, ULONG tag) {
+        if (now.fStored && opened.fStored) return false;
+        return ValueOf(now, tag) != ValueOf(opened, tag);
+    };
+    return differs(body, openedBody, PR_BODY_A) || differs(html, openedHtml, PR_BODY_HTML_A);
+}
+
+void MessageData::Detach(ULONG tag)
+{
+    const std::optional<std::string>& stored = StoredValue(*source, tag);
+    for (MessageData* other : Openings()[source]) {
+        Slot* slot = other->SlotOf(tag);
+        if (other != this && slot->fStored) {  // its streams read its slot, which now has bytes of its own
+            slot->fStored = false;
+            slot->own = stored;
+        }
+        Slot* opened = tag == PR_BODY_A ? &other->openedBody : tag == PR_BODY_HTML_A ? &other->openedHtml : nullptr;
+        if (opened && opened->fStored) {
+            opened->fStored = false;
+            opened->own = stored;
+        }
+    }
+}
+
+void MessageData::Save()
+{
+    for (ULONG tag : {PR_BODY_A, PR_BODY_HTML_A, PR_RTF_COMPRESSED}) {
+        Slot& slot = *SlotOf(tag);
+        if (slot.fStored) continue;
+        Detach(tag);
+        // This opening's streams read the value in place from the stored message from now on.
+        StoredValue(*source, tag) = std::move(slot.own);
+        slot.own.reset();
+        slot.fStored = true;
+    }
+    source->rtfInSync = rtfInSync;
+}
+
 OptValue MessageData::Prop(ULONG tag) const
 {
     switch (tag) {
     case PR_ENTRYID: return Value::Binary(entryId);
     case PR_DISPLAY_NAME_A: return Value::String(source->name);
     case PR_OBJECT_TYPE: return Value::Long(MAPI_MESSAGE);
-    case PR_BODY_A: return body ? OptValue(Value::String(*body)) : std::nullopt;
-    case PR_BODY_HTML_A: return html ? OptValue(Value::String(*html)) : std::nullopt;
-    case PR_RTF_COMPRESSED: return rtf ? OptValue(Value::Binary(*rtf)) : std::nullopt;
+    case PR_BODY_A:
+    case PR_BODY_HTML_A: {
+        const std::optional<std::string>& v = *Get(tag);
+        return v ? OptValue(Value::String(*v)) : std::nullopt;
+    }
+    case PR_RTF_COMPRESSED: {
+        const std::optional<std::string>& v = *Get(tag);
+        return v ? OptValue(Value::Binary(*v)) : std::nullopt;
+    }
     case PR_RTF_IN_SYNC: return rtfInSync ? OptValue(Value::Bool(*rtfInSync)) : std::nullopt;
     default: return std::nullopt;
     }
@@ -73,7 +182,7 @@ STDMETHODIMP MessageObject::OpenProperty(ULONG ulPropTag, LPCIID lpiid, ULONG ul
     *lppUnk = nullptr;
     if (FAILED(e.fault)) return Done(e, e.fault);
     if (*lpiid != IID_IStream) return Done(e, MAPI_E_INTERFACE_NOT_SUPPORTED);
-    std::optional<std::string>* slot = data->StreamSlot(ulPropTag);
+    const std::optional<std::string>* slot = data->Get(ulPropTag);
     const bool fCreate = (ulFlags & MAPI_CREATE) != 0;
     const bool fWrite = (ulInterfaceOptions & (STGM_WRITE | STGM_READWRITE)) != 0 || fCreate;
     if (fWrite && !data->fWritable) return Done(e, E_ACCESSDENIED);
@@ -112,13 +221,14 @@ STDMETHODIMP MessageObject::SetProps(ULONG cValues, LPSPropValue lpPropArray, LP
         case PR_BODY_A:
         case PR_BODY_HTML_A:
             if (pv.Value.lpszA)
-                *data->StreamSlot(pv.ulPropTag) = std::string(pv.Value.lpszA);
+                data->Set(pv.ulPropTag, std::string(pv.Value.lpszA));
             else
                 fDone = false;
             break;
         case PR_RTF_COMPRESSED:
             if (pv.Value.bin.lpb || pv.Value.bin.cb == 0)
-                data->rtf = std::string(reinterpret_cast<const char*>(pv.Value.bin.lpb), pv.Value.bin.cb);
+                data->Set(PR_RTF_COMPRESSED,
+                    std::string(reinterpret_cast<const char*>(pv.Value.bin.lpb), pv.Value.bin.cb));
             else
                 fDone = false;
             break;
@@ -145,12 +255,8 @@ STDMETHODIMP MessageObject::SaveChanges(ULONG ulFlags)
     const CallEntry e = Enter("IMessage::SaveChanges", ulFlags);
     if (FAILED(e.fault)) return Done(e, e.fault);
     if (!data->fWritable) return Done(e, E_ACCESSDENIED);
-    Message& m = *data->source;
-    m.body = data->body;
-    m.html = data->html;
-    m.rtf = data->rtf;
-    m.rtfInSync = data->rtfInSync;
-    ++m.saves;
+    data->Save();
+    ++data->source->saves;
     // Without KEEP_OPEN_READWRITE the object may only be released or read.
     if (!(ulFlags & KEEP_OPEN_READWRITE)) data->fWritable = false;
     return Done(e, e.fault);
@@ -167,31 +273,42 @@ STDMETHODIMP MessageObject::SetReadFlag(ULONG) { return Unsupported("SetReadFlag
 
 IMessage* NewMessage(World* world, Store* store, Message* message, bool fWritable)
 {
-    auto data = std::make_shared<MessageData>();
-    data->source = message;
+    std::shared_ptr<MessageData> data;
+    try {
+        data = std::make_shared<MessageData>(message);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     if (Recording()) data->name = message->name;
     data->entryId = world->impl->IdOf('M', message, store);
     data->fWritable = fWritable;
-    data->body = message->body;
-    data->html = message->html;
-    data->rtf = message->rtf;
     data->rtfInSync = message->rtfInSync;
-    data->openedBody = message->body;
-    data->openedHtml = message->html;
     return new (std::nothrow) MessageObject(std::move(data));
 }
 
 std::string RenderRtf(const std::string& text)
 {
-    std::string rtf = "{\\rtf1\\ansi ";
-    for (char c : text) {
-        if (c == '\\' || c == '{' || c == '}') rtf += '\\';
+    static const char szHead[] = "{\\rtf1\\ansi ";
+    auto special = [](char c) { return c == '\n' || c == '\r' || c == '\\' || c == '{' || c == '}'; };
+    size_t cb = sizeof(szHead);  // the head and the closing brace
+    for (char c : text) cb += c == '\n' ? 5 : c == '\r' ? 0 : special(c) ? 2 : 1;
+    std::string rtf;
+    rtf.reserve(cb);
+    rtf += szHead;
+    size_t run = 0;  // where the bytes that go over unchanged begin
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!special(c)) continue;
+        rtf.append(text, run, i - run);
+        run = i + 1;
         if (c == '\n')
             rtf += "\\par ";
         else if (c != '\r')
-            rtf += c;
+            (rtf += '\\') += c;
     }
-    return rtf + "}";
+    rtf.append(text, run, std::string::npos);
+    rtf += '}';
+    return rtf;
 }
 
 }  // namespace standin::detail

@@ -1,5 +1,7 @@
-// A stream over one property of an opened message: its own copy of the bytes, which Commit puts
-// into the message's pending value.
+// A stream over one property of an opened message. It reads the message's pending value in place
+// and takes bytes of its own on its first write (or when the value changes under it); Commit hands
+// them to the message's pending value, to be read in place again.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -12,10 +14,16 @@ class StreamObject final : public ComObject<IStream> {
 public:
     StreamObject(std::shared_ptr<MessageData> messageData, ULONG propTag, bool fWrite)
         : ComObject("IStream", Recording() ? "stream:" + TagName(propTag) + "(" + messageData->name + ")" : std::string()),
-          data(std::move(messageData)), tag(propTag), fWritable(fWrite)
+          data(std::move(messageData)), fWritable(fWrite)
     {
-        const std::optional<std::string>* slot = data->StreamSlot(tag);
-        if (slot && *slot) bytes = **slot;
+        view.tag = propTag;
+        data->views.push_back(&view);
+    }
+
+    ~StreamObject() override
+    {
+        auto& views = data->views;
+        views.erase(std::remove(views.begin(), views.end(), &view), views.end());
     }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
@@ -32,6 +40,7 @@ public:
         if (FAILED(e.fault)) return Done(e, e.fault);
         const ULONG limit = ReadLimit();
         size_t n = limit && limit < cb ? limit : cb;
+        const std::string& bytes = Bytes();
         const size_t left = pos < bytes.size() ? bytes.size() - pos : 0;
         if (n > left) n = left;
         if (n) std::memcpy(pv, bytes.data() + pos, n);
@@ -49,6 +58,7 @@ public:
         if (!pv && cb) return Done(e, STG_E_INVALIDPOINTER);
         if (FAILED(e.fault)) return Done(e, e.fault);
         if (!fWritable) return Done(e, STG_E_ACCESSDENIED);
+        std::string& bytes = Own();
         if (bytes.size() < pos + cb) bytes.resize(pos + cb, '\0');
         if (cb) std::memcpy(&bytes[pos], pv, cb);
         pos += cb;
@@ -64,7 +74,7 @@ public:
         switch (dwOrigin) {
         case STREAM_SEEK_SET: from = 0; break;
         case STREAM_SEEK_CUR: from = static_cast<long long>(pos); break;
-        case STREAM_SEEK_END: from = static_cast<long long>(bytes.size()); break;
+        case STREAM_SEEK_END: from = static_cast<long long>(Bytes().size()); break;
         default: return Done(e, STG_E_INVALIDFUNCTION);
         }
         const long long to = from + dlibMove.QuadPart;
@@ -79,7 +89,7 @@ public:
         const CallEntry e = Enter("IStream::SetSize", 0, 0, [&] { return std::to_string(libNewSize.QuadPart); });
         if (FAILED(e.fault)) return Done(e, e.fault);
         if (!fWritable) return Done(e, STG_E_ACCESSDENIED);
-        bytes.resize(static_cast<size_t>(libNewSize.QuadPart), '\0');
+        Own().resize(static_cast<size_t>(libNewSize.QuadPart), '\0');
         return Done(e, e.fault);
     }
 
@@ -87,8 +97,11 @@ public:
     {
         const CallEntry e = Enter("IStream::Commit", grfCommitFlags);
         if (FAILED(e.fault)) return Done(e, e.fault);
-        if (fWritable) {
-            if (std::optional<std::string>* slot = data->StreamSlot(tag)) *slot = bytes;
+        if (fWritable && view.fOwn) {
+            std::string bytes = std::move(view.own);
+            view.own.clear();
+            view.fOwn = false;
+            data->Set(view.tag, std::move(bytes), &view);
         }
         return Done(e, e.fault);
     }
@@ -97,8 +110,8 @@ public:
     {
         const CallEntry e = Enter("IStream::Revert");
         if (FAILED(e.fault)) return Done(e, e.fault);
-        const std::optional<std::string>* slot = data->StreamSlot(tag);
-        bytes = slot && *slot ? **slot : std::string();
+        view.own.clear();
+        view.fOwn = false;
         return Done(e, e.fault);
     }
 
@@ -118,10 +131,26 @@ public:
     STDMETHODIMP Clone(IStream**) override { return NoSupport("IStream::Clone", STG_E_INVALIDFUNCTION); }
 
 private:
-    std::shared_ptr<MessageData> data;  // the message's copy, kept while the stream lives
-    ULONG tag;
+    const std::string& Bytes() const
+    {
+        static const std::string empty;
+        if (view.fOwn) return view.own;
+        const std::optional<std::string>* value = data->Get(view.tag);
+        return value && *value ? **value : empty;
+    }
+
+    std::string& Own()
+    {
+        if (!view.fOwn) {
+            view.own = Bytes();
+            view.fOwn = true;
+        }
+        return view.own;
+    }
+
+    std::shared_ptr<MessageData> data;  // the opened message, kept while the stream lives
+    StreamView view;
     bool fWritable;
-    std::string bytes;
     size_t pos = 0;
 };
 

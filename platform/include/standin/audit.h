@@ -31,6 +31,8 @@ struct Call {
 // Clears the log, the faults, the audit, the UI script and records, and the clock.
 void Reset();
 
+// The log holds the first 16384 calls since Reset; later calls are counted (their index goes on,
+// and faults by index or by op apply to them) but not kept.
 const std::vector<Call>& Calls();
 std::vector<std::string> Ops();                // the op of every call, in order
 size_t CountOf(const std::string& op);         // how many calls of op
