@@ -426,4 +426,58 @@ INSTANTIATE_TEST_SUITE_P(Rtf, AppendRtfTest,
     testing::Values(RtfCase{"Changed", true, {"message:Target"}, false}, RtfCase{"Unchanged", false, {}, true}),
     [](const testing::TestParamInfo<RtfCase>& info) { return std::string(info.param.szName); });
 
+// Line feeds laid out to meet every way the conversion can take through a chunk: none, one per
+// window, two in a row across windows, pairs, dense runs that go byte by byte, line feeds at the
+// ends of windows and of chunks, and reads of every length. Whatever the layout, an HTML target
+// gains every line feed as "<BR>" and every other byte as it was.
+struct LayoutCase {
+    const char* szName;
+    std::string signature;
+    ULONG cbReadLimit;  // 0: reads of 200 bytes
+};
+PRINT_CASE_AS(LayoutCase, szName)
+
+// n bytes, with line feeds at the positions pos of each period.
+std::string WithFeeds(size_t n, size_t period, std::vector<size_t> pos)
+{
+    std::string s = Filler(n);
+    for (size_t i = 0; i < n; i++)
+        for (size_t p : pos)
+            if (i % period == p) s[i] = '\n';
+    return s;
+}
+
+class AppendLayoutTest : public AppendTest, public testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(AppendLayoutTest, ConvertsEveryLineFeed)
+{
+    const LayoutCase& c = GetParam();
+    standin::Message& target = AddTarget(Target::Html);
+    const standin::Message& signature = AddSignature(c.signature);
+    standin::LimitReads(c.cbReadLimit);
+    EXPECT_EQ(HrName(S_OK), HrName(Append(signature, target)));
+    ASSERT_TRUE(target.html);
+    EXPECT_EQ(c_targetHtml + c_htmlSeparator + Converted(c.signature), *target.html);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AppendLayoutTest,
+    testing::Values(LayoutCase{"NoFeeds", Filler(4000), 0},
+        LayoutCase{"Every40", WithFeeds(4000, 40, {39}), 0},
+        LayoutCase{"Every63", WithFeeds(4000, 63, {62}), 0},
+        LayoutCase{"Every64", WithFeeds(4000, 64, {63}), 0},
+        LayoutCase{"Every65", WithFeeds(4000, 65, {0}), 0},
+        LayoutCase{"PairsAcrossWindows", WithFeeds(4000, 64, {63, 0}), 0},
+        LayoutCase{"TwoPerWindow", WithFeeds(4000, 64, {5, 40}), 0},
+        LayoutCase{"SixteenPerWindow", WithFeeds(4000, 4, {1}), 0},
+        LayoutCase{"SeventeenPerWindow", WithFeeds(4000, 64, {0, 3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63}), 0},
+        LayoutCase{"DenseThenSparse", Repeat(std::string(150, '\n') + Filler(250) + "\n" + Filler(100), 8), 0},
+        LayoutCase{"OnlyFeeds", std::string(4000, '\n'), 0},
+        LayoutCase{"FeedAtEveryChunkEnd", WithFeeds(4000, 200, {199}), 0},
+        LayoutCase{"FeedAtEveryChunkStart", WithFeeds(4000, 200, {0}), 0},
+        LayoutCase{"ShortReadsOf7", WithFeeds(2000, 40, {39}), 7},
+        LayoutCase{"ShortReadsOf63", WithFeeds(2000, 64, {63, 0}), 63},
+        LayoutCase{"ShortReadsOf199", WithFeeds(2000, 13, {12}), 199},
+        LayoutCase{"ZeroBytesAndFeeds", Repeat(std::string("\0\n\0\0", 4) + Filler(60), 60), 0}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.szName); });
+
 }  // namespace

@@ -4,7 +4,20 @@
 #include <cstring>
 #include <string_view>
 
+// Line feeds are converted 16 bytes at a time with SSE2: always on x86-64; on 32-bit x86 where
+// the processor has it, asked at run time, so the module still loads and converts on any i686.
 #if defined(__SSE2__)
+#define AUTOSIG_BLOCKS 1
+#define AUTOSIG_SSE2_CODE
+#define AUTOSIG_SSE2_INLINE inline
+#elif defined(__i386__) && defined(__GNUC__)
+#define AUTOSIG_BLOCKS 1
+#define AUTOSIG_BLOCKS_AT_RUN_TIME 1
+// The 32-bit stack is kept only 4-byte aligned: the block code realigns it on entry.
+#define AUTOSIG_SSE2_CODE __attribute__((target("sse2"), force_align_arg_pointer))
+#define AUTOSIG_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
+#endif
+#if defined(AUTOSIG_BLOCKS)
 #include <emmintrin.h>
 #endif
 
@@ -68,12 +81,12 @@ BYTE* ConvertBytes(const BYTE* pbIn, const BYTE* pbEnd, BYTE* pbOut)
     return pbOut;
 }
 
-#if defined(__SSE2__)
+#if defined(AUTOSIG_BLOCKS)
 // One 16-byte block has been stored at pbOut as it was read at pbIn; mask marks its line feeds.
 // Stores the block again from behind each line feed, 3 bytes further on, with "<BR>" in the gap,
 // and returns where the block's start has moved to. What a store puts beyond a line feed is
 // overwritten by the stores after it.
-inline BYTE* ConvertBlockFeeds(const BYTE* pbIn, BYTE* pbOut, unsigned mask)
+AUTOSIG_SSE2_INLINE BYTE* ConvertBlockFeeds(const BYTE* pbIn, BYTE* pbOut, unsigned mask)
 {
     while (mask) {
         const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
@@ -89,7 +102,7 @@ inline BYTE* ConvertBlockFeeds(const BYTE* pbIn, BYTE* pbOut, unsigned mask)
 // Converts 16 bytes at a time for as long as every store stays clear of the bytes still to be
 // read, and leaves in *ppbIn where it stopped. A block may be loaded and stored up to cbSlack
 // bytes beyond the chunk: the area has that room, and line feeds beyond the chunk are masked out.
-BYTE* ConvertBlocks(const BYTE** ppbIn, const BYTE* pbEnd, BYTE* pbOut)
+AUTOSIG_SSE2_CODE BYTE* ConvertBlocks(const BYTE** ppbIn, const BYTE* pbEnd, BYTE* pbOut)
 {
     // A block of line feeds brings the writing 48 bytes closer to the reading, and a store reaches
     // 16 bytes beyond where it starts.
@@ -129,18 +142,34 @@ BYTE* ConvertBlocks(const BYTE** ppbIn, const BYTE* pbEnd, BYTE* pbOut)
 }
 #endif
 
+// Whether this processor converts in blocks; asked once per signature.
+bool BlocksAvailable()
+{
+#if defined(AUTOSIG_BLOCKS_AT_RUN_TIME)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sse2");
+#elif defined(AUTOSIG_BLOCKS)
+    return true;
+#else
+    return false;
+#endif
+}
+
 // Turns every line feed of the cb bytes at pbFrom into "<BR>", writing to pbTo in one pass, and
-// returns the length written: in blocks where the processor has them, the rest byte by byte.
+// returns the length written: in blocks where the processor has them (fBlocks), the rest byte by
+// byte.
 // pbFrom lies further on in the same area as pbTo, at least 3 bytes per byte of the chunk beyond
 // it, and the area holds cbSlack bytes beyond the chunk: after i bytes have been read at most
 // 4 * i have been written, so the writing never overtakes the reading.
-ULONG ConvertLineFeeds(const BYTE* pbFrom, ULONG cb, BYTE* pbTo)
+ULONG ConvertLineFeeds(const BYTE* pbFrom, ULONG cb, BYTE* pbTo, bool fBlocks)
 {
     const BYTE* pbIn = pbFrom;
     const BYTE* const pbEnd = pbFrom + cb;
     BYTE* pbOut = pbTo;
-#if defined(__SSE2__)
-    pbOut = ConvertBlocks(&pbIn, pbEnd, pbOut);
+#if defined(AUTOSIG_BLOCKS)
+    if (fBlocks) pbOut = ConvertBlocks(&pbIn, pbEnd, pbOut);
+#else
+    (void)fBlocks;
 #endif
     pbOut = ConvertBytes(pbIn, pbEnd, pbOut);
     return static_cast<ULONG>(pbOut - pbTo);
@@ -214,6 +243,7 @@ HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, L
     BYTE abChunk[cbChunkMax + cbSlack];
     BYTE* const pbRead = abChunk + cbChunkMax - cbReadMax;
     std::memset(pbRead, 0, cbReadMax + cbSlack);  // a block past a short chunk loads known bytes
+    const bool fBlocks = fHtml && BlocksAvailable();
     enum { markerUnknown, markerFound, markerNone } marker = markerUnknown;
     for (;;) {
         ULONG cbRead = 0;
@@ -229,7 +259,7 @@ HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, L
         ULONG cbChunk = cbRead;
         // A chunk without line feeds goes out as it was read.
         if (fHtml && marker == markerNone && std::memchr(pbRead, '\n', cbRead)) {
-            cbChunk = ConvertLineFeeds(pbRead, cbRead, abChunk);
+            cbChunk = ConvertLineFeeds(pbRead, cbRead, abChunk, fBlocks);
             pbChunk = abChunk;
         }
         hr = hold.lpBodyStream->Write(pbChunk, cbChunk, nullptr);

@@ -1,0 +1,73 @@
+// The real module's conversion of line feeds for an HTML target, on signatures laid out to meet
+// every way through a chunk (one line feed per window, pairs, dense runs, line feeds at the ends of
+// windows and chunks), against an independent reading: the 32-bit build's own code, with the
+// processor's wide registers where it has them.
+#include <string>
+#include <vector>
+
+#include "Check.h"
+#include "TestHost.h"
+#include "WindowDriver.h"
+
+namespace {
+
+using namespace e2e;
+
+std::string Expected(const std::string& s)
+{
+    std::string r;
+    for (char c : s) r += c == '\n' ? std::string("<BR>") : std::string(1, c);
+    return r;
+}
+
+// n bytes, with line feeds at the positions feeds of each period.
+std::string Text(size_t n, size_t period, std::vector<size_t> feeds)
+{
+    std::string s;
+    for (size_t i = 0; i < n; i++) {
+        char c = static_cast<char>('a' + i % 26);
+        for (size_t p : feeds)
+            if (i % period == p) c = '\n';
+        s += c;
+    }
+    return s;
+}
+
+}  // namespace
+
+E2E_CASE(ExecuteConvertsEveryLineFeedOfALongSignature)
+{
+    const struct {
+        const char* szName;
+        std::string signature;
+    } rows[] = {
+        {"a line feed every 40 bytes", Text(3000, 40, {39})},
+        {"every 64, at the end of each window", Text(3000, 64, {63})},
+        {"pairs across windows", Text(3000, 64, {63, 0})},
+        {"sixteen in a window", Text(3000, 4, {1})},
+        {"dense, then sparse", std::string(300, '\n') + Text(900, 50, {7})},
+        {"at every chunk's end and start", Text(3000, 200, {199, 0})},
+    };
+    for (const auto& row : rows) {
+        SetRow(row.szName);
+        standin::World world;
+        standin::Store& store = world.AddStore("Mailbox");
+        store.root.AddFolder("Signature").AddFolder("Long").AddMessage("Lines", row.signature);
+        standin::Message& target = store.root.AddFolder("Inbox").AddMessage("Offer", std::string("x"), std::string("<p>x</p>"));
+        std::vector<BYTE> eid = world.EntryIdOf(target);
+
+        TestCallback callback(world);
+        WindowDriver driver(ActionModule());
+        ICustomAction* pAction = NewAction();
+        if (!CHECK(pAction != nullptr)) return;
+        char szFolder[] = "Long";
+        const HRESULT hr = driver.Drive([&] {
+            return pAction->Execute(&callback, szFolder, static_cast<ULONG>(eid.size()),
+                reinterpret_cast<LPENTRYID>(eid.data()));
+        });
+        CHECK_EQ(pAction->Release(), 0UL);
+        CHECK_HR(hr, S_OK);
+        CHECK(target.html == "<p>x</p><HTML><BR>----<BR></HTML>" + Expected(row.signature));
+        CHECK_EQ(AuditFindings(), std::string());
+    }
+}
