@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <chrono>
 #include <iostream>
 #include <random>
 #include <system_error>
@@ -189,12 +190,22 @@ int FireOnce(const FireOptions& options, const char* szWho)
     const DiskMessage* pTarget = store.LoadMessage(options.message, error);
     if (!pTarget) return couldNotRun(error);
 
-    // Under the lock, a temporary file beside the message can only be a killed run's leftover.
+    // Under the lock, a temporary file beside the message is a killed run's leftover, unless a run
+    // that took another folder for the store's top is writing it: only one that no run has
+    // written for a minute is taken for a leftover.
     const fs::path dir = pTarget->stem.parent_path();
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!IsTempFileName(name)) continue;
+        std::error_code ecFile;
+        if (!IsTempFileName(name) || !it->is_regular_file(ecFile) || ecFile) continue;
+        const auto written = fs::last_write_time(it->path(), ecFile);
+        if (ecFile) continue;
+        if (fs::file_time_type::clock::now() - written < std::chrono::minutes(1)) {
+            std::cerr << szWho << ": " << it->path().string()
+                      << ": a temporary file written in the last minute, perhaps by another run; left alone\n";
+            continue;
+        }
         if (options.dryRun) {
             std::cerr << szWho << ": " << it->path().string() << ": left by an interrupted run (remove it)\n";
         } else {
@@ -211,6 +222,11 @@ int FireOnce(const FireOptions& options, const char* szWho)
     std::cout << "signature: " << (fired.signature ? Relative(store, fired.signature->stem) : std::string("none"))
               << "\n";
     std::cout << "result: " << HrName(fired.hr) << "\n";
+    // The sentence tells what the file now holds: it is written first.
+    if (fired.saved && !options.dryRun && !store.WriteBack(*pTarget, error)) {
+        std::cout << FileOf(store, *pTarget, AppendsToHtml(*pTarget)) << " is unchanged: the action saved it, but it could not be written\n";
+        return couldNotRun(error);
+    }
     std::cout << WhatHappened(store, *pTarget, options.folder, fired, options.dryRun) << "\n";
     if (fired.saved && options.dryRun) {
         const standin::Message& m = *pTarget->message;
@@ -218,7 +234,6 @@ int FireOnce(const FireOptions& options, const char* szWho)
         if (body) std::cout << *body;
         return kExitDone;
     }
-    if (fired.saved && !store.WriteBack(*pTarget, error)) return couldNotRun(error);
     return SUCCEEDED(fired.hr) ? kExitDone : kExitFailed;
 }
 

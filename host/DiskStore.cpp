@@ -63,9 +63,17 @@ standin::Folder* FirstMatch(standin::Folder& parent, const std::string& name)
     return nullptr;
 }
 
+// Exactly what CreateTempFile makes: the prefix and six letters or digits (mkstemp's pattern, or
+// six hexadecimal digits on Windows). A file of the user's that merely starts like it is the user's.
 bool IsTempFileName(const std::string& name)
 {
-    return name.rfind(szTempPrefix, 0) == 0;
+    const size_t cchPrefix = sizeof(szTempPrefix) - 1;
+    if (name.size() != cchPrefix + 6 || name.compare(0, cchPrefix, szTempPrefix) != 0) return false;
+    for (size_t i = cchPrefix; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (!std::isalnum(c)) return false;
+    }
+    return true;
 }
 
 bool IsOwnFile(const std::string& name)
@@ -190,16 +198,26 @@ void RemoveTempFile(const fs::path& temp)
 bool WriteAll(const fs::path& temp, const fs::path& original, const std::string& bytes, std::string& reason)
 {
 #ifdef _WIN32
-    std::FILE* f = std::fopen(temp.string().c_str(), "wb");
-    if (!f) {
-        reason = std::strerror(errno);
+    // Shared for deletion: the Ctrl+C handler, on a thread of its own, can remove the file while
+    // this one still writes it.
+    const HANDLE h = CreateFileA(temp.string().c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        reason = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    const bool fOk = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-    if (std::fclose(f) != 0 || !fOk) {
-        reason = "write failed";
-        return false;
+    size_t done = 0;
+    bool fOk = true;
+    while (fOk && done < bytes.size()) {
+        const DWORD cbPiece = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
+        DWORD cbWritten = 0;
+        fOk = WriteFile(h, bytes.data() + done, cbPiece, &cbWritten, nullptr) && cbWritten == cbPiece;
+        done += cbWritten;
     }
+    fOk = fOk && FlushFileBuffers(h);
+    if (!fOk) reason = "write failed (error " + std::to_string(GetLastError()) + ")";
+    CloseHandle(h);
+    if (!fOk) return false;
     std::error_code ec;
     const fs::perms perms = fs::status(original, ec).permissions();
     if (!ec) fs::permissions(temp, perms, ec);

@@ -29,11 +29,10 @@ StoreLock::Result StoreLock::Take(const std::filesystem::path& root, bool fExclu
     std::string& error)
 {
     const std::string path = (root / szLockFileName).string();
-    // A shared lock creates no file: without one, no run has ever changed the store.
-    HANDLE h = fExclusive ? CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_HIDDEN, nullptr)
-                          : INVALID_HANDLE_VALUE;
+    // A shared lock makes the file too, so that a first fire starting at the same moment waits for
+    // it; only where none can be made (a read-only store, which no run changes) is it held without.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
             OPEN_EXISTING, 0, nullptr);

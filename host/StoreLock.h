@@ -19,8 +19,8 @@ public:
     enum class Result { Held, Busy, Failed };
     // Takes the lock of the store at root, exclusive or shared, waiting for at most waitSeconds;
     // Busy when another run held it all that time, Failed with a reason when it cannot be had.
-    // On Windows a shared lock (nothing is written under it) needs no file: where none can be
-    // opened, no run is changing the store, and it is held without one.
+    // On Windows a shared lock (nothing is written under it) is held without the file where none
+    // can be made: no run can be changing such a store.
     Result Take(const std::filesystem::path& root, bool fExclusive, double waitSeconds, std::string& error);
 
 private:

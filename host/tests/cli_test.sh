@@ -101,16 +101,19 @@ S=$(fresh denied)
 if [ "$(id -u)" = 0 ]; then lock() { chattr "$1" "$2" 2>/dev/null; }; else lock() { [ "$1" = +i ] && chmod a-w "$2" || chmod u+w "$2"; }; fi
 if lock +i "$S/Inbox"; then
     sum=$(tree_sum "$S")
-    "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"; rc=$?
+    "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >"$WORK/out" 2>"$WORK/err"; rc=$?
     lock -i "$S/Inbox"
     check "a message that cannot be written: exit 3, error with the path, nothing changed" \
         '[ $rc -eq 3 ] && grep -q "Plain note.txt: cannot be written" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
+    check "... and it is not reported as updated" \
+        '! grep -q "updated" "$WORK/out" && grep -q "Plain note.txt is unchanged: the action saved it, but it could not be written" "$WORK/out"'
 fi
 
 # Writing back: leftovers of a killed run are found, named by check and removed by the next fire
 # beside them; a name as long as the file system allows still gets its new body.
 S=$(fresh leftovers)
 : > "$S/Inbox/.autosig-AAAAAA"
+touch -d '2 minutes ago' "$S/Inbox/.autosig-AAAAAA"
 "$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
 check "check names a leftover temporary file" '[ $rc -eq 1 ] && grep -qx "$S/Inbox/.autosig-AAAAAA: a temporary file left by an interrupted fire; remove it" "$WORK/out"'
 "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"; rc=$?
@@ -118,6 +121,14 @@ check "a fire removes the leftover beside its message and says so" \
     '[ $rc -eq 0 ] && grep -q "Alex Sample" "$S/Inbox/Plain note.txt" && [ "$(temps "$S")" -eq 0 ] && grep -q "Inbox/.autosig-AAAAAA: left by an interrupted run, removed" "$WORK/err"'
 "$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
 check "after it, check finds nothing" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ]'
+# Only the program's own names are taken for its files, and one written in the last minute may be
+# another run's (one that took a folder inside the store for its top): both are left alone.
+printf 'my notes' > "$S/Inbox/.autosig-notes.txt"
+: > "$S/Inbox/.autosig-BBBBBB"
+"$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"; rc=$?
+check "a fire leaves a file of the user's and a fresh temporary file alone" \
+    '[ $rc -eq 0 ] && [ "$(cat "$S/Inbox/.autosig-notes.txt")" = "my notes" ] && [ -f "$S/Inbox/.autosig-BBBBBB" ] && grep -q "Inbox/.autosig-BBBBBB: a temporary file written in the last minute, perhaps by another run; left alone" "$WORK/err" && ! grep -q "autosig-notes" "$WORK/err"'
+rm -f "$S/Inbox/.autosig-BBBBBB"
 long=$(printf 'm%.0s' $(seq 1 251))
 printf 'Hi\r\n' > "$S/Inbox/$long.txt"
 "$HOST" fire "$S" --folder Business "$S/Inbox/$long.txt" --at 2 >/dev/null 2>&1; rc=$?
