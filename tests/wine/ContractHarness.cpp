@@ -10,12 +10,7 @@ namespace contract {
 
 void* NewActionObject()
 {
-    using ExchEntryPointFn = void*(WINAPI*)();
-    const HMODULE hModule = e2e::ActionModule();
-    if (!hModule) return nullptr;
-    const auto pfn =
-        reinterpret_cast<ExchEntryPointFn>(reinterpret_cast<void*>(GetProcAddress(hModule, "ExchEntryPoint")));
-    return pfn ? pfn() : nullptr;
+    return e2e::NewAction();
 }
 
 void* LiveOwnerWindow()

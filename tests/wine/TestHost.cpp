@@ -1,5 +1,7 @@
 #include "TestHost.h"
 
+#include "Check.h"
+
 #include "standin/audit.h"
 
 namespace e2e {
@@ -17,6 +19,22 @@ ICustomAction* NewAction()
     if (!hModule) return nullptr;
     const auto pfn = reinterpret_cast<ExchEntryPointFn>(reinterpret_cast<void*>(GetProcAddress(hModule, "ExchEntryPoint")));
     return pfn ? pfn() : nullptr;
+}
+
+HRESULT FireRule(TestCallback& callback, WindowDriver& driver, const char* szFolder, standin::World& world,
+    const standin::Message& target)
+{
+    ICustomAction* pAction = NewAction();
+    if (!CHECK(pAction != nullptr)) return E_UNEXPECTED;
+    std::vector<BYTE> eid = world.EntryIdOf(target);
+    std::string folder = szFolder;
+    const HRESULT hr = driver.Drive([&] {
+        return pAction->Execute(&callback, &folder[0], static_cast<ULONG>(eid.size()),
+            reinterpret_cast<LPENTRYID>(eid.data()));
+    });
+    CHECK_EQ(standin::HeldBetweenCalls(), std::string());
+    CHECK_EQ(pAction->Release(), 0UL);
+    return hr;
 }
 
 std::string BodyText(const std::optional<std::string>& body) { return body ? *body : "(none)"; }

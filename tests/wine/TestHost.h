@@ -24,6 +24,13 @@ struct TestCallback : host::HostCallback {
     explicit TestCallback(standin::World& world) : host::HostCallback(&world) { hwnd = HostWindow(); }
 };
 
+// The rule firing as the mail client does it: a new action from the module, Execute with callback
+// for the set szFolder on target, the user (driver) answering whatever box it shows, then the last
+// Release. Checks that between the call and the release the action held nothing but its three
+// fields, and that the release ended it. E_UNEXPECTED when the module gives no action.
+HRESULT FireRule(TestCallback& callback, WindowDriver& driver, const char* szFolder, standin::World& world,
+    const standin::Message& target);
+
 // The bytes of an optional body, or "(none)".
 std::string BodyText(const std::optional<std::string>& body);
 std::string FlagText(const std::optional<bool>& flag);

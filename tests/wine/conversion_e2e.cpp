@@ -54,19 +54,10 @@ E2E_CASE(ExecuteConvertsEveryLineFeedOfALongSignature)
         standin::Store& store = world.AddStore("Mailbox");
         store.root.AddFolder("Signature").AddFolder("Long").AddMessage("Lines", row.signature);
         standin::Message& target = store.root.AddFolder("Inbox").AddMessage("Offer", std::string("x"), std::string("<p>x</p>"));
-        std::vector<BYTE> eid = world.EntryIdOf(target);
 
         TestCallback callback(world);
         WindowDriver driver(ActionModule());
-        ICustomAction* pAction = NewAction();
-        if (!CHECK(pAction != nullptr)) return;
-        char szFolder[] = "Long";
-        const HRESULT hr = driver.Drive([&] {
-            return pAction->Execute(&callback, szFolder, static_cast<ULONG>(eid.size()),
-                reinterpret_cast<LPENTRYID>(eid.data()));
-        });
-        CHECK_EQ(pAction->Release(), 0UL);
-        CHECK_HR(hr, S_OK);
+        CHECK_HR(FireRule(callback, driver, "Long", world, target), S_OK);
         CHECK(target.html == "<p>x</p><HTML><BR>----<BR></HTML>" + Expected(row.signature));
         CHECK_EQ(AuditFindings(), std::string());
     }

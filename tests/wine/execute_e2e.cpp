@@ -52,18 +52,10 @@ E2E_CASE(ExecuteAppendsTheSignatureOrSaysWhyNot)
             root.AddFolder("Work").AddMessage("Ann", std::string(szSignature)).readOnly = row.fSignatureReadOnly;
         }
         standin::Message& target = store.root.AddFolder("Inbox").AddMessage("Offer", row.body, row.html);
-        std::vector<BYTE> eid = world.EntryIdOf(target);
 
         TestCallback callback(world);
         WindowDriver driver(ActionModule());
-        ICustomAction* pAction = NewAction();
-        if (!CHECK(pAction != nullptr)) return;
-        char szFolder[] = "Work";
-        const HRESULT hr = driver.Drive([&] {
-            return pAction->Execute(&callback, szFolder, static_cast<ULONG>(eid.size()),
-                reinterpret_cast<LPENTRYID>(eid.data()));
-        });
-        CHECK_EQ(pAction->Release(), 0UL);
+        const HRESULT hr = FireRule(callback, driver, "Work", world, target);
 
         CHECK_HR(hr, row.hr);
         CHECK_EQ(BodyText(target.body), BodyText(row.bodyAfter));

@@ -45,23 +45,14 @@ E2E_CASE(ExecuteReachesTheChosenMessageOnAPagingProvider)
         standin::Folder& work = store.root.AddFolder("Signature").AddFolder("Work");
         for (uint32_t i = 1; i <= cMessages; ++i) work.AddMessage("sig " + std::to_string(i), "sig " + std::to_string(i));
         standin::Message& target = store.root.AddFolder("Inbox").AddMessage("Offer", std::string("Hello"));
-        std::vector<BYTE> eid = world.EntryIdOf(target);
         standin::PageRows("table:contents(Work)", page);
 
         TestCallback callback(world);
         WindowDriver driver(ActionModule());
-        ICustomAction* pAction = NewAction();
-        if (!CHECK(pAction != nullptr)) return;
-        char szFolder[] = "Work";
         const uint32_t before = ClockSeconds();
-        const HRESULT hr = driver.Drive([&] {
-            return pAction->Execute(&callback, szFolder, static_cast<ULONG>(eid.size()),
-                reinterpret_cast<LPENTRYID>(eid.data()));
-        });
+        const HRESULT hr = FireRule(callback, driver, "Work", world, target);
         const uint32_t after = ClockSeconds();
         CHECK_HR(hr, S_OK);
-        CHECK_EQ(standin::HeldBetweenCalls(), std::string());
-        CHECK_EQ(pAction->Release(), 0UL);
 
         // The draw saw one of the two seconds: that one's message, and no other.
         auto Signed = [](uint32_t n) { return std::string("Hello\r\n----\r\nsig ") + std::to_string(n); };
