@@ -427,9 +427,11 @@ INSTANTIATE_TEST_SUITE_P(Rtf, AppendRtfTest,
     [](const testing::TestParamInfo<RtfCase>& info) { return std::string(info.param.szName); });
 
 // Line feeds laid out to meet every way the conversion can take through a chunk: none, one per
-// window, two in a row across windows, pairs, dense runs that go byte by byte, line feeds at the
-// ends of windows and of chunks, and reads of every length. Whatever the layout, an HTML target
-// gains every line feed as "<BR>" and every other byte as it was.
+// step of 32 bytes at its first and last byte, two in a row across steps, two and more in one step,
+// dense runs that go on byte by byte (with and without other bytes between), line feeds at the
+// ends of chunks, chunks without line feeds between chunks with them, a short last chunk where the
+// chunk before had line feeds just beyond its end, and reads of every length. Whatever the layout,
+// an HTML target gains every line feed as "<BR>" and every other byte as it was.
 struct LayoutCase {
     const char* szName;
     std::string signature;
@@ -468,6 +470,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AppendLayoutTest,
         LayoutCase{"Every65", WithFeeds(4000, 65, {0}), 0},
         LayoutCase{"PairsAcrossWindows", WithFeeds(4000, 64, {63, 0}), 0},
         LayoutCase{"TwoPerWindow", WithFeeds(4000, 64, {5, 40}), 0},
+        LayoutCase{"TwoInOneStep", WithFeeds(4000, 64, {5, 20}), 0},
+        LayoutCase{"ThreeInFour", WithFeeds(4000, 4, {0, 1, 2}), 0},
+        LayoutCase{"FeedsThenTwoChunksWithout", Repeat(WithFeeds(200, 40, {39}) + Filler(400), 4), 0},
+        LayoutCase{"ShortLastChunkBehindFeeds", Filler(5) + std::string(30, '\n') + Filler(170), 0},
         LayoutCase{"SixteenPerWindow", WithFeeds(4000, 4, {1}), 0},
         LayoutCase{"SeventeenPerWindow", WithFeeds(4000, 64, {0, 3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63}), 0},
         LayoutCase{"DenseThenSparse", Repeat(std::string(150, '\n') + Filler(250) + "\n" + Filler(100), 8), 0},

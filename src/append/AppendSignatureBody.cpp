@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-// Line feeds are converted 16 bytes at a time with SSE2: always on x86-64; on 32-bit x86 where
+// Line feeds are converted 32 bytes at a time with SSE2: always on x86-64; on 32-bit x86 where
 // the processor has it, asked at run time, so the module still loads and converts on any i686.
 #if defined(__SSE2__)
 #define AUTOSIG_BLOCKS 1
@@ -34,8 +34,11 @@ const ULONG cbReadMax = 200;  // the most one Read is asked for
 const ULONG cbLineBreak = sizeof(c_szLineBreak) - 1;
 // A chunk of nothing but line feeds grows to this when converted.
 const ULONG cbChunkMax = cbReadMax * cbLineBreak;
-// Room behind the chunk area for the conversion's 16-byte blocks, which may reach beyond a chunk.
-const ULONG cbSlack = 16;
+// The bytes the block conversion takes in one step.
+const ULONG cbStep = 32;
+// Room behind the chunk area: a step loads up to two steps' worth beyond where it starts, and
+// the step behind the chunk's end is cleared.
+const ULONG cbSlack = 2 * cbStep;
 
 // What one call holds. The host relies on the order in which it is given back (target body,
 // signature body, target message, signature message), which is not the order of opening, so
@@ -82,62 +85,76 @@ BYTE* ConvertBytes(const BYTE* pbIn, const BYTE* pbEnd, BYTE* pbOut)
 }
 
 #if defined(AUTOSIG_BLOCKS)
-// One 16-byte block has been stored at pbOut as it was read at pbIn; mask marks its line feeds.
-// Stores the block again from behind each line feed, 3 bytes further on, with "<BR>" in the gap,
-// and returns where the block's start has moved to. What a store puts beyond a line feed is
-// overwritten by the stores after it.
-AUTOSIG_SSE2_INLINE BYTE* ConvertBlockFeeds(const BYTE* pbIn, BYTE* pbOut, unsigned mask)
+// The place of the lowest bit set in mask, which is not 0, as a pointer-wide offset. The
+// compiler's own count is an int that it widens with further instructions on every use.
+AUTOSIG_SSE2_INLINE size_t LowestBit(unsigned mask)
 {
-    while (mask) {
-        const unsigned i = static_cast<unsigned>(__builtin_ctz(mask));
-        std::memcpy(pbOut + i, c_szLineBreak, cbLineBreak);
-        pbOut += cbLineBreak - 1;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut + i + 1),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn + i + 1)));
-        mask &= mask - 1;
-    }
+    size_t i;
+#if defined(__x86_64__)
+    // A 32-bit result clears the upper half.
+    __asm__("bsfl %1, %k0" : "=r"(i) : "rm"(mask) : "cc");
+#else
+    __asm__("bsfl %1, %0" : "=r"(i) : "rm"(mask) : "cc");
+#endif
+    return i;
+}
+
+// The step at pbIn, stored at pbOut, has a line feed at pbIn + i: writes "<BR>" in its place and
+// the 32 bytes behind it again, 3 bytes further on, and returns where the step's start has moved.
+AUTOSIG_SSE2_INLINE BYTE* ConvertFeed(const BYTE* pbIn, BYTE* pbOut, size_t i)
+{
+    std::memcpy(pbOut + i, c_szLineBreak, cbLineBreak);
+    pbOut += cbLineBreak - 1;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut + i + 1),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn + i + 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut + i + 17),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn + i + 17)));
     return pbOut;
 }
 
-// Converts 16 bytes at a time for as long as every store stays clear of the bytes still to be
-// read, and leaves in *ppbIn where it stopped. A block may be loaded and stored up to cbSlack
-// bytes beyond the chunk: the area has that room, and line feeds beyond the chunk are masked out.
-AUTOSIG_SSE2_CODE BYTE* ConvertBlocks(const BYTE** ppbIn, const BYTE* pbEnd, BYTE* pbOut)
+// Converts the bytes from pbIn to pbEnd 32 at a time, and leaves in *ppbIn where it stopped.
+// A step stores its 32 bytes where they go if they hold no line feed; then, for each line feed,
+// it writes "<BR>" in its place and stores the 32 bytes behind it again, 3 bytes further on.
+// What a store puts beyond the next line feed or the step's end is overwritten by the stores
+// after it. The step behind pbEnd holds no line feed (the caller clears it), so the last step may
+// run past the end. The chunk is at most cbReadMax bytes, and pbOut starts further behind pbIn
+// than cbGapMin below (the caller's area puts it 600 bytes behind).
+AUTOSIG_SSE2_CODE BYTE* ConvertBlocks(BYTE** ppbIn, BYTE* pbEnd, BYTE* pbOut)
 {
-    // A block of line feeds brings the writing 48 bytes closer to the reading, and a store reaches
-    // 16 bytes beyond where it starts.
-    const ptrdiff_t cbGapMin = 4 * cbSlack;
-    const BYTE* pbIn = *ppbIn;
+    // The stores for a line feed reach 67 bytes beyond where its step's start is written, and
+    // each line feed brings the writing 3 bytes closer to the reading, which is safe while the
+    // writing is at least that far behind. A step's first line feed is converted unchecked; at
+    // its second the writing must be far enough behind for the step's 31 more and the first of
+    // each of the chunk's 5 other steps before the last: otherwise the rest goes byte by byte.
+    const ptrdiff_t cbReach = (cbStep - 1) + cbLineBreak + cbStep;
+    const ptrdiff_t cbGapMin = cbReach + (cbLineBreak - 1) * ((cbStep - 1) + (cbReadMax / cbStep - 1));
     const __m128i lf = _mm_set1_epi8('\n');
-    if (pbIn - pbOut < cbGapMin) return pbOut;
-    for (size_t cBlocks = static_cast<size_t>(pbEnd - pbIn) / cbSlack; cBlocks > 0; --cBlocks) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut), block);
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf)));
-        if (mask & (mask - 1)) {
-            // Line feeds close together: one byte at a time costs less than a store for each.
-            pbOut = ConvertBytes(pbIn, pbIn + cbSlack, pbOut) - cbSlack;
-        } else if (mask) {
-            pbOut = ConvertBlockFeeds(pbIn, pbOut, mask);
+    BYTE* pbIn = *ppbIn;
+    for (; pbIn < pbEnd; pbIn += cbStep, pbOut += cbStep) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut + 16), high);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lf))) |
+            (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lf))) << 16);
+        if (mask == 0) continue;
+        pbOut = ConvertFeed(pbIn, pbOut, LowestBit(mask));
+        mask &= mask - 1;
+        if (mask == 0) continue;
+        if (pbIn - pbOut < cbGapMin) {
+            // The bytes up to the next line feed are in place; it is where the rest starts.
+            const size_t iNext = LowestBit(mask);
+            *ppbIn = pbIn + iNext;
+            return pbOut + iNext;
         }
-        pbIn += cbSlack;
-        pbOut += cbSlack;
-        if (mask && pbIn - pbOut < cbGapMin) {
-            *ppbIn = pbIn;
-            return pbOut;
-        }
+        do {
+            pbOut = ConvertFeed(pbIn, pbOut, LowestBit(mask));
+            mask &= mask - 1;
+        } while (mask);
     }
-    // The last bytes of the chunk, fewer than a block.
-    const size_t cbLeft = static_cast<size_t>(pbEnd - pbIn);
-    if (cbLeft > 0) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut), block);
-        const unsigned mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))) & ((1u << cbLeft) - 1);
-        pbOut = ConvertBlockFeeds(pbIn, pbOut, mask) + cbLeft;
-        pbIn = pbEnd;
-    }
-    *ppbIn = pbIn;
+    // The last step's bytes beyond the chunk hold no line feed, so the writing went as far past.
+    pbOut -= pbIn - pbEnd;
+    *ppbIn = pbEnd;
     return pbOut;
 }
 #endif
@@ -161,13 +178,16 @@ bool BlocksAvailable()
 // pbFrom lies further on in the same area as pbTo, at least 3 bytes per byte of the chunk beyond
 // it, and the area holds cbSlack bytes beyond the chunk: after i bytes have been read at most
 // 4 * i have been written, so the writing never overtakes the reading.
-ULONG ConvertLineFeeds(const BYTE* pbFrom, ULONG cb, BYTE* pbTo, bool fBlocks)
+ULONG ConvertLineFeeds(BYTE* pbFrom, ULONG cb, BYTE* pbTo, bool fBlocks)
 {
-    const BYTE* pbIn = pbFrom;
-    const BYTE* const pbEnd = pbFrom + cb;
+    BYTE* pbIn = pbFrom;
+    BYTE* const pbEnd = pbFrom + cb;
     BYTE* pbOut = pbTo;
 #if defined(AUTOSIG_BLOCKS)
-    if (fBlocks) pbOut = ConvertBlocks(&pbIn, pbEnd, pbOut);
+    if (fBlocks) {
+        std::memset(pbEnd, 0, cbStep);  // the last step may read beyond the chunk: no line feeds there
+        pbOut = ConvertBlocks(&pbIn, pbEnd, pbOut);
+    }
 #else
     (void)fBlocks;
 #endif
@@ -242,9 +262,12 @@ HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, L
     // written, which never reaches the unread byte at 600 + i, so no copy is needed.
     BYTE abChunk[cbChunkMax + cbSlack];
     BYTE* const pbRead = abChunk + cbChunkMax - cbReadMax;
-    std::memset(pbRead, 0, cbReadMax + cbSlack);  // a block past a short chunk loads known bytes
+    std::memset(pbRead, 0, cbReadMax + cbSlack);  // a step past a chunk's end loads known bytes
     const bool fBlocks = fHtml && BlocksAvailable();
     enum { markerUnknown, markerFound, markerNone } marker = markerUnknown;
+    // After a chunk with line feeds the next is converted at once; after one without, it is
+    // searched first and, if it has none either, written as it was read (the same bytes).
+    bool fFeedsBefore = false;
     for (;;) {
         ULONG cbRead = 0;
         hr = hold.lpSignatureStream->Read(pbRead, cbReadMax, &cbRead);
@@ -257,10 +280,10 @@ HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, L
 
         const BYTE* pbChunk = pbRead;
         ULONG cbChunk = cbRead;
-        // A chunk without line feeds goes out as it was read.
-        if (fHtml && marker == markerNone && std::memchr(pbRead, '\n', cbRead)) {
+        if (fHtml && marker == markerNone && (fFeedsBefore || std::memchr(pbRead, '\n', cbRead))) {
             cbChunk = ConvertLineFeeds(pbRead, cbRead, abChunk, fBlocks);
             pbChunk = abChunk;
+            fFeedsBefore = cbChunk != cbRead;
         }
         hr = hold.lpBodyStream->Write(pbChunk, cbChunk, nullptr);
         if (FAILED(hr)) {
