@@ -449,6 +449,15 @@ std::string WithFeeds(size_t n, size_t period, std::vector<size_t> pos)
     return s;
 }
 
+// n line feeds, with other bytes at the positions pos: where the conversion must go on byte by
+// byte is sharpest here.
+std::string NearlyAllFeeds(size_t n, std::vector<size_t> pos)
+{
+    std::string s(n, '\n');
+    for (size_t p : pos) s[p] = 'x';
+    return s;
+}
+
 class AppendLayoutTest : public AppendTest, public testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(AppendLayoutTest, ConvertsEveryLineFeed)
@@ -472,6 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AppendLayoutTest,
         LayoutCase{"TwoPerWindow", WithFeeds(4000, 64, {5, 40}), 0},
         LayoutCase{"TwoInOneStep", WithFeeds(4000, 64, {5, 20}), 0},
         LayoutCase{"ThreeInFour", WithFeeds(4000, 4, {0, 1, 2}), 0},
+        LayoutCase{"FeedsButThree", NearlyAllFeeds(200, {43, 110, 127}), 0},
         LayoutCase{"FeedsThenTwoChunksWithout", Repeat(WithFeeds(200, 40, {39}) + Filler(400), 4), 0},
         LayoutCase{"ShortLastChunkBehindFeeds", Filler(5) + std::string(30, '\n') + Filler(170), 0},
         LayoutCase{"SixteenPerWindow", WithFeeds(4000, 4, {1}), 0},

@@ -36,9 +36,9 @@ const ULONG cbLineBreak = sizeof(c_szLineBreak) - 1;
 const ULONG cbChunkMax = cbReadMax * cbLineBreak;
 // The bytes the block conversion takes in one step.
 const ULONG cbStep = 32;
-// Room behind the chunk area: a step loads up to two steps' worth beyond where it starts, and
-// the step behind the chunk's end is cleared.
-const ULONG cbSlack = 2 * cbStep;
+// Room behind the chunk area for the step behind a chunk's end, which the block conversion
+// clears and may load: every other load ends within a step of a line feed, which lies in the chunk.
+const ULONG cbSlack = cbStep;
 
 // What one call holds. The host relies on the order in which it is given back (target body,
 // signature body, target message, signature message), which is not the order of opening, so
@@ -86,15 +86,15 @@ BYTE* ConvertBytes(const BYTE* pbIn, const BYTE* pbEnd, BYTE* pbOut)
 
 #if defined(AUTOSIG_BLOCKS)
 // The place of the lowest bit set in mask, which is not 0, as a pointer-wide offset. The
-// compiler's own count is an int that it widens with further instructions on every use.
+// compiler's own count is an int, which GCC widens with further instructions on every use.
 AUTOSIG_SSE2_INLINE size_t LowestBit(unsigned mask)
 {
     size_t i;
 #if defined(__x86_64__)
     // A 32-bit result clears the upper half.
-    __asm__("bsfl %1, %k0" : "=r"(i) : "rm"(mask) : "cc");
+    __asm__("bsfl %1, %k0" : "=r"(i) : "r"(mask) : "cc");
 #else
-    __asm__("bsfl %1, %0" : "=r"(i) : "rm"(mask) : "cc");
+    __asm__("bsfl %1, %0" : "=r"(i) : "r"(mask) : "cc");
 #endif
     return i;
 }
@@ -113,12 +113,12 @@ AUTOSIG_SSE2_INLINE BYTE* ConvertFeed(const BYTE* pbIn, BYTE* pbOut, size_t i)
 }
 
 // Converts the bytes from pbIn to pbEnd 32 at a time, and leaves in *ppbIn where it stopped.
-// A step stores its 32 bytes where they go if they hold no line feed; then, for each line feed,
-// it writes "<BR>" in its place and stores the 32 bytes behind it again, 3 bytes further on.
+// A step stores its 32 bytes where they would go if they held no line feed; then, for each line
+// feed, it writes "<BR>" in its place and stores the 32 bytes behind it again, 3 bytes further on.
 // What a store puts beyond the next line feed or the step's end is overwritten by the stores
 // after it. The step behind pbEnd holds no line feed (the caller clears it), so the last step may
-// run past the end. The chunk is at most cbReadMax bytes, and pbOut starts further behind pbIn
-// than cbGapMin below (the caller's area puts it 600 bytes behind).
+// run past the end. The chunk is at most cbReadMax bytes; where pbOut starts less than cbGapMin
+// below behind pbIn, all of it goes byte by byte (the caller's area puts it 600 bytes behind).
 AUTOSIG_SSE2_CODE BYTE* ConvertBlocks(BYTE** ppbIn, BYTE* pbEnd, BYTE* pbOut)
 {
     // The stores for a line feed reach 67 bytes beyond where its step's start is written, and
@@ -130,6 +130,7 @@ AUTOSIG_SSE2_CODE BYTE* ConvertBlocks(BYTE** ppbIn, BYTE* pbEnd, BYTE* pbOut)
     const ptrdiff_t cbGapMin = cbReach + (cbLineBreak - 1) * ((cbStep - 1) + (cbReadMax / cbStep - 1));
     const __m128i lf = _mm_set1_epi8('\n');
     BYTE* pbIn = *ppbIn;
+    if (pbIn - pbOut < cbGapMin) return pbOut;  // all byte by byte
     for (; pbIn < pbEnd; pbIn += cbStep, pbOut += cbStep) {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn));
         const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn + 16));
@@ -176,8 +177,9 @@ bool BlocksAvailable()
 // returns the length written: in blocks where the processor has them (fBlocks), the rest byte by
 // byte.
 // pbFrom lies further on in the same area as pbTo, at least 3 bytes per byte of the chunk beyond
-// it, and the area holds cbSlack bytes beyond the chunk: after i bytes have been read at most
-// 4 * i have been written, so the writing never overtakes the reading.
+// it, and the area holds cbSlack bytes beyond the chunk. Byte by byte, after i bytes have been
+// read at most 4 * i have been written, so the writing never overtakes the reading; the blocks'
+// stores run further ahead, and ConvertBlocks keeps them clear of the bytes still to be read.
 ULONG ConvertLineFeeds(BYTE* pbFrom, ULONG cb, BYTE* pbTo, bool fBlocks)
 {
     BYTE* pbIn = pbFrom;
@@ -262,7 +264,6 @@ HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, L
     // written, which never reaches the unread byte at 600 + i, so no copy is needed.
     BYTE abChunk[cbChunkMax + cbSlack];
     BYTE* const pbRead = abChunk + cbChunkMax - cbReadMax;
-    std::memset(pbRead, 0, cbReadMax + cbSlack);  // a step past a chunk's end loads known bytes
     const bool fBlocks = fHtml && BlocksAvailable();
     enum { markerUnknown, markerFound, markerNone } marker = markerUnknown;
     // After a chunk with line feeds the next is converted at once; after one without, it is
