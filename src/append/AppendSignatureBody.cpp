@@ -118,7 +118,7 @@ AUTOSIG_SSE2_INLINE BYTE* ConvertFeed(const BYTE* pbIn, BYTE* pbOut, size_t i)
 // What a store puts beyond the next line feed or the step's end is overwritten by the stores
 // after it. The step behind pbEnd holds no line feed (the caller clears it), so the last step may
 // run past the end. The chunk is at most cbReadMax bytes; where pbOut starts less than cbGapMin
-// below behind pbIn, all of it goes byte by byte (the caller's area puts it 600 bytes behind).
+// (below) behind pbIn, all of it goes byte by byte (the caller's area puts it 600 bytes behind).
 AUTOSIG_SSE2_CODE BYTE* ConvertBlocks(BYTE** ppbIn, BYTE* pbEnd, BYTE* pbOut)
 {
     // The stores for a line feed reach 67 bytes beyond where its step's start is written, and
