@@ -15,11 +15,11 @@ set_target_properties(autosig PROPERTIES PREFIX "" OUTPUT_NAME autosig)
 target_include_directories(autosig PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/res)
 # The same bytes from any clone at any time: no build path reaches the image (-ffile-prefix-map),
 # and the link stamps no time into the headers or the export directory (--no-insert-timestamp).
-# Stack protection and checked memory functions for the module's own code; their runtime is the
-# module's own (src/runtime), so no DLL comes beside it.
+# Stack protection for the module's own code, with a runtime of its own (src/runtime), so no DLL
+# comes beside it. No _FORTIFY_SOURCE: its checked functions would need the toolchain's libssp.
 target_compile_options(autosig PRIVATE -Os -fno-exceptions -fno-rtti -ffunction-sections -fdata-sections
     -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=autosig/ -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/
-    -fstack-protector-strong -D_FORTIFY_SOURCE=2)
+    -fstack-protector-strong)
 # Only system DLLs beside it: the C++ runtime goes in statically. ASLR with its relocations, DEP,
 # no SEH handlers (the module registers none: exceptions are off and the runtime unwinds with
 # DWARF tables), no data imported by accident.
@@ -71,7 +71,13 @@ target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine 
     ${PROJECT_SOURCE_DIR}/include)
 target_link_options(autosig-e2e PRIVATE -static -static-libgcc -static-libstdc++)
 target_link_libraries(autosig-e2e PRIVATE standin_mapi32 user32 kernel32 uuid)
-add_dependencies(autosig-e2e autosig)
+add_dependencies(autosig-e2e autosig stack-overrun)
+# A program that overruns a stack buffer with the module's stack protector runtime and flags; the
+# e2e test runs it and watches how it ends.
+add_executable(stack-overrun ${PROJECT_SOURCE_DIR}/tests/wine/overrun/StackOverrun.cpp
+    ${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp)
+target_compile_options(stack-overrun PRIVATE -fstack-protector-strong)
+target_link_options(stack-overrun PRIVATE -static -static-libgcc)
 add_test(NAME e2e COMMAND autosig-e2e)
 set_tests_properties(e2e PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the shape of the built module, the way the mail client's process will meet it: a 32-bit
-# PE DLL with one undecorated export, imports from system DLLs only and by names those DLLs
-# export, ASLR, DEP and no SEH handlers, no time stamps, stripped and small. Prints each check; fails with the reasons for every one that does not hold.
+# PE DLL with one undecorated export that Windows XP's loader takes (subsystem version 4.0), only
+# the imports listed in scripts/dll-imports.txt and by names the platform's DLLs export, ASLR, DEP
+# and no SEH handlers, the stack protector with its failure routine, no time stamps, stripped and
+# small. Prints each check; fails with the reasons for every one that does not hold.
 #
 #   bash scripts/check-dll.sh build/mingw/autosig.dll
 set -euo pipefail
@@ -12,9 +14,9 @@ if (($# != 1)); then
 fi
 dll=$1
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
-max_size=$((64 * 1024))
-# The system DLLs the module may import from; anything else would have to ship beside it.
-allowed_imports=(kernel32.dll user32.dll mapi32.dll msvcrt.dll)
+max_size=$((32 * 1024))
+# What the module may import: "DLL function" a line, each a function Windows XP has.
+import_list=$(dirname "${BASH_SOURCE[0]}")/dll-imports.txt
 
 if [[ ! -f $dll ]]; then
     echo "check-dll: $dll: no such file" >&2
@@ -47,16 +49,27 @@ what="exactly one export, named ExchEntryPoint, undecorated"
 [[ $exported -eq 1 && $names == ExchEntryPoint ]] && pass "$what" \
     || fail "$what" "$exported exported function(s), names '$names'"
 
-# Imports: system DLLs only; the C++ runtime, libgcc and winpthreads are linked in statically.
-imports=$(awk '/DLL Name:/ {print $3}' <<<"$headers" | paste -sd' ')
-foreign=()
-for import in $imports; do
-    allowed=no
-    for system in "${allowed_imports[@]}"; do [[ ${import,,} == "$system" ]] && allowed=yes; done
-    [[ $allowed == yes ]] || foreign+=("$import")
-done
-what="imports only from ${allowed_imports[*]} (it imports: ${imports:-nothing})"
-((${#foreign[@]} == 0)) && pass "$what" || fail "$what" "${foreign[*]}"
+# Subsystem version: XP's loader refuses an image that asks for a later system than its own (5.1).
+subsystem=$(awk '$1 == "MajorSubsystemVersion" {major = $2} $1 == "MinorSubsystemVersion" {minor = $2}
+    END {print major "." minor}' <<<"$headers")
+what="subsystem version 4.0, so that Windows XP loads it"
+[[ $subsystem == 4.0 ]] && pass "$what" || fail "$what" "$subsystem"
+
+# Imports: only what the list allows, so nothing a host on XP lacks and no runtime DLL beside the
+# module (the C++ runtime, libgcc and winpthreads are linked in statically). DLL names as the
+# loader compares them, without case.
+imported=$(awk '/DLL Name:/ {lib = $3; next}
+                lib && /^\t[0-9a-f]+\t/ {print tolower(lib), $NF}
+                /^$/ {lib = ""}' <<<"$headers")
+allowed=$(awk '!/^#/ && NF == 2 {print tolower($1), $2}' "$import_list")
+unlisted=$(grep -vxF -f <(printf '%s\n' "$allowed") <<<"$imported" | sed 's/ /!/' | paste -sd' ' - || true)
+what="every import is listed in $(basename "$import_list") ($(wc -l <<<"$imported") imports from $(awk '/DLL Name:/ {print $3}' <<<"$headers" | paste -sd' ' -))"
+[[ -n $imported && -z $unlisted ]] && pass "$what" || fail "$what" "${unlisted:-no imports}"
+# The checked functions of _FORTIFY_SOURCE (__memcpy_chk and the like) have no system DLL to come
+# from: one that shows up as an import was left unresolved by the build.
+what="no checked function (*_chk) imported"
+checked=$(awk '$2 ~ /_chk$/ {print $2}' <<<"$imported" | paste -sd' ' - || true)
+[[ -z $checked ]] && pass "$what" || fail "$what" "$checked"
 
 # Import names: every function it imports must be exported under that very name by the
 # platform's own DLL, or the loader refuses the module. Checked against Wine's 32-bit system DLLs,
@@ -100,9 +113,39 @@ what="base relocations present (a .reloc section), so ASLR can move the image"
 grep -qE '^ *[0-9]+ \.reloc ' <<<"$("$objdump" -h "$dll")" && pass "$what" || fail "$what" "no .reloc section"
 # NO_SEH holds only if the code never links an exception registration record: on i386 that is
 # done through fs:0, the head of the thread's handler list.
+disassembly=$("$objdump" -d --no-show-raw-insn "$dll")
 what="no exception handler registration in the code (no access to fs:0)"
-seh=$("$objdump" -d "$dll" | grep -cE '%fs:(0x0)?,|%fs:0x0\b' || true)
+seh=$(grep -cE '%fs:(0x0)?,|%fs:0x0\b' <<<"$disassembly" || true)
 ((seh == 0)) && pass "$what" || fail "$what" "$seh instruction(s)"
+
+# Stack protector: a function with a buffer on its stack compares, before it returns, the guard
+# it saved with the current one (sub GUARD,%reg; je past a call) and calls the failure routine on
+# a mismatch. That routine asks for fast-fail (IsProcessorFeaturePresent(23), then int 0x29 with
+# FAST_FAIL_STACK_COOKIE_CHECK_FAILURE, 2) and otherwise ends the process with 0xC0000409.
+read -r checks guards routines routine < <(awk '
+    {insn[NR] = $2; ops[NR] = $3}
+    END {
+        for (i = 1; i + 2 <= NR; i++) {
+            if (insn[i] != "sub" || ops[i] !~ /^0x[0-9a-f]+,%e[a-z]+$/ || insn[i + 1] != "je" || insn[i + 2] != "call")
+                continue
+            split(ops[i], g, ",")
+            n++
+            if (!(g[1] in guard)) {guard[g[1]] = 1; cg++}
+            if (!(ops[i + 2] in fail)) {fail[ops[i + 2]] = 1; cf++; f = ops[i + 2]}
+        }
+        print n + 0, cg + 0, cf + 0, (cf == 1 ? f : "-")
+    }' <<<"$disassembly")
+what="stack protector: functions check one guard and call one failure routine"
+((checks > 0 && guards == 1 && routines == 1)) && pass "$what ($checks functions, routine at $routine)" \
+    || fail "$what" "$checks check(s) of $guards guard(s) calling $routines routine(s)"
+what="the failure routine fast-fails where the system offers it, else ends with 0xC0000409"
+body=$(awk -v at="${routine#0x}:" '$1 == at {on = 1} on {print; if (++n == 24) exit}' <<<"$disassembly")
+steps=()
+grep -qE 'movl? +\$0x17,|push +\$0x17$' <<<"$body" || steps+=("no IsProcessorFeaturePresent(23)")
+grep -qE 'mov +\$0x2,%ecx' <<<"$body" || steps+=("no fast-fail code 2 in ECX")
+grep -qE 'int +\$0x29' <<<"$body" || steps+=("no int 0x29")
+grep -qE '\$0xc0000409' <<<"$body" || steps+=("no 0xC0000409")
+((${#steps[@]} == 0)) && pass "$what" || fail "$what" "$(IFS=';'; echo "${steps[*]}")"
 
 # Reproducible: no link time in the file header or the export directory.
 what="no time stamp in the file header or the export directory"
