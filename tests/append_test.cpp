@@ -426,12 +426,11 @@ INSTANTIATE_TEST_SUITE_P(Rtf, AppendRtfTest,
     testing::Values(RtfCase{"Changed", true, {"message:Target"}, false}, RtfCase{"Unchanged", false, {}, true}),
     [](const testing::TestParamInfo<RtfCase>& info) { return std::string(info.param.szName); });
 
-// Line feeds laid out to meet every way the conversion can take through a chunk: none, one per
-// step of 32 bytes at its first and last byte, two in a row across steps, two and more in one step,
-// dense runs that go on byte by byte (with and without other bytes between), line feeds at the
-// ends of chunks, chunks without line feeds between chunks with them, a short last chunk where the
-// chunk before had line feeds just beyond its end, and reads of every length. Whatever the layout,
-// an HTML target gains every line feed as "<BR>" and every other byte as it was.
+// Line feeds laid out in every way a chunk can hold them: none, one in each stretch of 40, 63, 64 or
+// 65 bytes, pairs side by side, two and more close together, dense runs (with and without other
+// bytes between), line feeds at the ends of chunks, chunks without line feeds between chunks with
+// them, a short last chunk behind line feeds, and reads of every length. Whatever the layout, an
+// HTML target gains every line feed as "<BR>" and every other byte as it was.
 struct LayoutCase {
     const char* szName;
     std::string signature;
@@ -449,8 +448,7 @@ std::string WithFeeds(size_t n, size_t period, std::vector<size_t> pos)
     return s;
 }
 
-// n line feeds, with other bytes at the positions pos: where the conversion must go on byte by
-// byte is sharpest here.
+// n line feeds, with other bytes at the positions pos.
 std::string NearlyAllFeeds(size_t n, std::vector<size_t> pos)
 {
     std::string s(n, '\n');
@@ -477,15 +475,15 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AppendLayoutTest,
         LayoutCase{"Every63", WithFeeds(4000, 63, {62}), 0},
         LayoutCase{"Every64", WithFeeds(4000, 64, {63}), 0},
         LayoutCase{"Every65", WithFeeds(4000, 65, {0}), 0},
-        LayoutCase{"PairsAcrossWindows", WithFeeds(4000, 64, {63, 0}), 0},
-        LayoutCase{"TwoPerWindow", WithFeeds(4000, 64, {5, 40}), 0},
-        LayoutCase{"TwoInOneStep", WithFeeds(4000, 64, {5, 20}), 0},
+        LayoutCase{"PairsEvery64", WithFeeds(4000, 64, {63, 0}), 0},
+        LayoutCase{"TwoFarApartEvery64", WithFeeds(4000, 64, {5, 40}), 0},
+        LayoutCase{"TwoCloseEvery64", WithFeeds(4000, 64, {5, 20}), 0},
         LayoutCase{"ThreeInFour", WithFeeds(4000, 4, {0, 1, 2}), 0},
         LayoutCase{"FeedsButThree", NearlyAllFeeds(200, {43, 110, 127}), 0},
         LayoutCase{"FeedsThenTwoChunksWithout", Repeat(WithFeeds(200, 40, {39}) + Filler(400), 4), 0},
         LayoutCase{"ShortLastChunkBehindFeeds", Filler(5) + std::string(30, '\n') + Filler(170), 0},
-        LayoutCase{"SixteenPerWindow", WithFeeds(4000, 4, {1}), 0},
-        LayoutCase{"SeventeenPerWindow", WithFeeds(4000, 64, {0, 3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63}), 0},
+        LayoutCase{"Every4", WithFeeds(4000, 4, {1}), 0},
+        LayoutCase{"SeventeenIn64", WithFeeds(4000, 64, {0, 3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63}), 0},
         LayoutCase{"DenseThenSparse", Repeat(std::string(150, '\n') + Filler(250) + "\n" + Filler(100), 8), 0},
         LayoutCase{"OnlyFeeds", std::string(4000, '\n'), 0},
         LayoutCase{"FeedAtEveryChunkEnd", WithFeeds(4000, 200, {199}), 0},

@@ -1,25 +1,7 @@
 #include "append/AppendSignatureBody.h"
 
-#include <cstddef>
 #include <cstring>
 #include <string_view>
-
-// Line feeds are converted 32 bytes at a time with SSE2: always on x86-64; on 32-bit x86 where
-// the processor has it, asked at run time, so the module still loads and converts on any i686.
-#if defined(__SSE2__)
-#define AUTOSIG_BLOCKS 1
-#define AUTOSIG_SSE2_CODE
-#define AUTOSIG_SSE2_INLINE inline
-#elif defined(__i386__) && defined(__GNUC__)
-#define AUTOSIG_BLOCKS 1
-#define AUTOSIG_BLOCKS_AT_RUN_TIME 1
-// The 32-bit stack is kept only 4-byte aligned: the block code realigns it on entry.
-#define AUTOSIG_SSE2_CODE __attribute__((target("sse2"), force_align_arg_pointer))
-#define AUTOSIG_SSE2_INLINE __attribute__((target("sse2"), always_inline)) inline
-#endif
-#if defined(AUTOSIG_BLOCKS)
-#include <emmintrin.h>
-#endif
 
 #include "mapi/ErrorBox.h"
 #include "mapi/MapiHolders.h"
@@ -33,12 +15,7 @@ const char c_szLineBreak[] = "<BR>";
 const ULONG cbReadMax = 200;  // the most one Read is asked for
 const ULONG cbLineBreak = sizeof(c_szLineBreak) - 1;
 // A chunk of nothing but line feeds grows to this when converted.
-const ULONG cbChunkMax = cbReadMax * cbLineBreak;
-// The bytes the block conversion takes in one step.
-const ULONG cbStep = 32;
-// Room behind the chunk area for the step behind a chunk's end, which the block conversion
-// clears and may load: every other load ends within a step of a line feed, which lies in the chunk.
-const ULONG cbSlack = cbStep;
+const ULONG cbConvertedMax = cbReadMax * cbLineBreak;
 
 // What one call holds. The host relies on the order in which it is given back (target body,
 // signature body, target message, signature message), which is not the order of opening, so
@@ -69,132 +46,27 @@ bool HoldsHtmlMarker(const BYTE* pb, ULONG cb)
     return text.find("<html>") != std::string_view::npos || text.find("<HTML>") != std::string_view::npos;
 }
 
-// Turns the line feeds of the bytes from pbIn to pbEnd into "<BR>", byte by byte. Returns where
-// the next byte would go.
-BYTE* ConvertBytes(const BYTE* pbIn, const BYTE* pbEnd, BYTE* pbOut)
+// The bytes to write for a chunk of an HTML signature: the chunk as read when it holds no line
+// feed, else the chunk converted into abOut with every line feed as "<BR>". *pcb is the chunk's
+// length on entry and the length to write on return.
+const BYTE* ConvertLineFeeds(const BYTE* pbChunk, ULONG* pcb, BYTE (&abOut)[cbConvertedMax])
 {
-    for (; pbIn < pbEnd; ++pbIn) {
-        if (*pbIn == '\n') {
-            std::memcpy(pbOut, c_szLineBreak, cbLineBreak);
-            pbOut += cbLineBreak;
-        } else {
-            *pbOut++ = *pbIn;
-        }
+    const BYTE* pbIn = pbChunk;
+    const BYTE* const pbEnd = pbChunk + *pcb;
+    const void* pvFeed = std::memchr(pbIn, '\n', *pcb);
+    if (!pvFeed) return pbChunk;
+    BYTE* pbOut = abOut;
+    for (; pvFeed; pvFeed = std::memchr(pbIn, '\n', static_cast<size_t>(pbEnd - pbIn))) {
+        const size_t cbRun = static_cast<size_t>(static_cast<const BYTE*>(pvFeed) - pbIn);
+        std::memcpy(pbOut, pbIn, cbRun);
+        std::memcpy(pbOut + cbRun, c_szLineBreak, cbLineBreak);
+        pbOut += cbRun + cbLineBreak;
+        pbIn += cbRun + 1;
     }
-    return pbOut;
-}
-
-#if defined(AUTOSIG_BLOCKS)
-// The place of the lowest bit set in mask, which is not 0, as a pointer-wide offset. The
-// compiler's own count is an int, which GCC widens with further instructions on every use.
-AUTOSIG_SSE2_INLINE size_t LowestBit(unsigned mask)
-{
-    size_t i;
-#if defined(__x86_64__)
-    // A 32-bit result clears the upper half.
-    __asm__("bsfl %1, %k0" : "=r"(i) : "r"(mask) : "cc");
-#else
-    __asm__("bsfl %1, %0" : "=r"(i) : "r"(mask) : "cc");
-#endif
-    return i;
-}
-
-// The step at pbIn, stored at pbOut, has a line feed at pbIn + i: writes "<BR>" in its place and
-// the 32 bytes behind it again, 3 bytes further on, and returns where the step's start has moved.
-AUTOSIG_SSE2_INLINE BYTE* ConvertFeed(const BYTE* pbIn, BYTE* pbOut, size_t i)
-{
-    std::memcpy(pbOut + i, c_szLineBreak, cbLineBreak);
-    pbOut += cbLineBreak - 1;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut + i + 1),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn + i + 1)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut + i + 17),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn + i + 17)));
-    return pbOut;
-}
-
-// Converts the bytes from pbIn to pbEnd 32 at a time, and leaves in *ppbIn where it stopped.
-// A step stores its 32 bytes where they would go if they held no line feed; then, for each line
-// feed, it writes "<BR>" in its place and stores the 32 bytes behind it again, 3 bytes further on.
-// What a store puts beyond the next line feed or the step's end is overwritten by the stores
-// after it. The step behind pbEnd holds no line feed (the caller clears it), so the last step may
-// run past the end. The chunk is at most cbReadMax bytes; where pbOut starts less than cbGapMin
-// (below) behind pbIn, all of it goes byte by byte (the caller's area puts it 600 bytes behind).
-AUTOSIG_SSE2_CODE BYTE* ConvertBlocks(BYTE** ppbIn, BYTE* pbEnd, BYTE* pbOut)
-{
-    // The stores for a line feed reach 67 bytes beyond where its step's start is written, and
-    // each line feed brings the writing 3 bytes closer to the reading, which is safe while the
-    // writing is at least that far behind. A step's first line feed is converted unchecked; at
-    // its second the writing must be far enough behind for the step's 31 more and the first of
-    // each of the chunk's 5 other steps before the last: otherwise the rest goes byte by byte.
-    const ptrdiff_t cbReach = (cbStep - 1) + cbLineBreak + cbStep;
-    const ptrdiff_t cbGapMin = cbReach + (cbLineBreak - 1) * ((cbStep - 1) + (cbReadMax / cbStep - 1));
-    const __m128i lf = _mm_set1_epi8('\n');
-    BYTE* pbIn = *ppbIn;
-    if (pbIn - pbOut < cbGapMin) return pbOut;  // all byte by byte
-    for (; pbIn < pbEnd; pbIn += cbStep, pbOut += cbStep) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pbIn + 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pbOut + 16), high);
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lf))) |
-            (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lf))) << 16);
-        if (mask == 0) continue;
-        pbOut = ConvertFeed(pbIn, pbOut, LowestBit(mask));
-        mask &= mask - 1;
-        if (mask == 0) continue;
-        if (pbIn - pbOut < cbGapMin) {
-            // The bytes up to the next line feed are in place; it is where the rest starts.
-            const size_t iNext = LowestBit(mask);
-            *ppbIn = pbIn + iNext;
-            return pbOut + iNext;
-        }
-        do {
-            pbOut = ConvertFeed(pbIn, pbOut, LowestBit(mask));
-            mask &= mask - 1;
-        } while (mask);
-    }
-    // The last step's bytes beyond the chunk hold no line feed, so the writing went as far past.
-    pbOut -= pbIn - pbEnd;
-    *ppbIn = pbEnd;
-    return pbOut;
-}
-#endif
-
-// Whether this processor converts in blocks; asked once per signature.
-bool BlocksAvailable()
-{
-#if defined(AUTOSIG_BLOCKS_AT_RUN_TIME)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sse2");
-#elif defined(AUTOSIG_BLOCKS)
-    return true;
-#else
-    return false;
-#endif
-}
-
-// Turns every line feed of the cb bytes at pbFrom into "<BR>", writing to pbTo in one pass, and
-// returns the length written: in blocks where the processor has them (fBlocks), the rest byte by
-// byte.
-// pbFrom lies further on in the same area as pbTo, at least 3 bytes per byte of the chunk beyond
-// it, and the area holds cbSlack bytes beyond the chunk. Byte by byte, after i bytes have been
-// read at most 4 * i have been written, so the writing never overtakes the reading; the blocks'
-// stores run further ahead, and ConvertBlocks keeps them clear of the bytes still to be read.
-ULONG ConvertLineFeeds(BYTE* pbFrom, ULONG cb, BYTE* pbTo, bool fBlocks)
-{
-    BYTE* pbIn = pbFrom;
-    BYTE* const pbEnd = pbFrom + cb;
-    BYTE* pbOut = pbTo;
-#if defined(AUTOSIG_BLOCKS)
-    if (fBlocks) {
-        std::memset(pbEnd, 0, cbStep);  // the last step may read beyond the chunk: no line feeds there
-        pbOut = ConvertBlocks(&pbIn, pbEnd, pbOut);
-    }
-#else
-    (void)fBlocks;
-#endif
-    pbOut = ConvertBytes(pbIn, pbEnd, pbOut);
-    return static_cast<ULONG>(pbOut - pbTo);
+    std::memcpy(pbOut, pbIn, static_cast<size_t>(pbEnd - pbIn));  // what follows the last line feed
+    pbOut += pbEnd - pbIn;
+    *pcb = static_cast<ULONG>(pbOut - abOut);
+    return abOut;
 }
 
 }  // namespace
@@ -259,33 +131,22 @@ HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, L
         return hr;
     }
 
-    // One area serves every chunk. A chunk is read into its last 200 bytes and converted
-    // forward from its start: after i bytes have been converted at most 4 * i bytes are
-    // written, which never reaches the unread byte at 600 + i, so no copy is needed.
-    BYTE abChunk[cbChunkMax + cbSlack];
-    BYTE* const pbRead = abChunk + cbChunkMax - cbReadMax;
-    const bool fBlocks = fHtml && BlocksAvailable();
+    BYTE abRead[cbReadMax];
+    BYTE abConverted[cbConvertedMax];
     enum { markerUnknown, markerFound, markerNone } marker = markerUnknown;
-    // After a chunk with line feeds the next is converted at once; after one without, it is
-    // searched first and, if it has none either, written as it was read (the same bytes).
-    bool fFeedsBefore = false;
     for (;;) {
         ULONG cbRead = 0;
-        hr = hold.lpSignatureStream->Read(pbRead, cbReadMax, &cbRead);
+        hr = hold.lpSignatureStream->Read(abRead, cbReadMax, &cbRead);
         // A success code other than S_OK ends the copy; what that read delivered is dropped.
         if (hr != S_OK || cbRead == 0) break;
-        if (cbRead > cbReadMax) cbRead = cbReadMax;  // never trust a count beyond the area
+        if (cbRead > cbReadMax) cbRead = cbReadMax;  // never trust a count beyond the buffer
 
         // Only the first chunk decides whether the signature is HTML already.
-        if (marker == markerUnknown) marker = HoldsHtmlMarker(pbRead, cbRead) ? markerFound : markerNone;
+        if (marker == markerUnknown) marker = HoldsHtmlMarker(abRead, cbRead) ? markerFound : markerNone;
 
-        const BYTE* pbChunk = pbRead;
+        const BYTE* pbChunk = abRead;
         ULONG cbChunk = cbRead;
-        if (fHtml && marker == markerNone && (fFeedsBefore || std::memchr(pbRead, '\n', cbRead))) {
-            cbChunk = ConvertLineFeeds(pbRead, cbRead, abChunk, fBlocks);
-            pbChunk = abChunk;
-            fFeedsBefore = cbChunk != cbRead;
-        }
+        if (fHtml && marker == markerNone) pbChunk = ConvertLineFeeds(abRead, &cbChunk, abConverted);
         hr = hold.lpBodyStream->Write(pbChunk, cbChunk, nullptr);
         if (FAILED(hr)) {
             ShowErrorBox("Failed to write signature");

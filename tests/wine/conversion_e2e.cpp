@@ -1,7 +1,6 @@
-// The real module's conversion of line feeds for an HTML target, on signatures laid out to meet
-// every way through a chunk (one line feed per window, pairs, dense runs, line feeds at the ends of
-// windows and chunks), against an independent reading: the 32-bit build's own code, with the
-// processor's wide registers where it has them.
+// The real module's conversion of line feeds for an HTML target, on signatures with line feeds laid
+// out in different ways (sparse, in pairs, dense, at the ends of chunks), against an independent
+// reading: the 32-bit build's own code.
 #include <string>
 #include <vector>
 
@@ -42,9 +41,9 @@ E2E_CASE(ExecuteConvertsEveryLineFeedOfALongSignature)
         std::string signature;
     } rows[] = {
         {"a line feed every 40 bytes", Text(3000, 40, {39})},
-        {"every 64, at the end of each window", Text(3000, 64, {63})},
-        {"pairs across windows", Text(3000, 64, {63, 0})},
-        {"sixteen in a window", Text(3000, 4, {1})},
+        {"every 64", Text(3000, 64, {63})},
+        {"pairs every 64", Text(3000, 64, {63, 0})},
+        {"every 4", Text(3000, 4, {1})},
         {"dense, then sparse", std::string(300, '\n') + Text(900, 50, {7})},
         {"at every chunk's end and start", Text(3000, 200, {199, 0})},
     };
