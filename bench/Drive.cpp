@@ -3,6 +3,9 @@
 // Only the calls themselves are collected; building the store, putting the target back and one
 // warm-up call of each (which binds the shared library's symbols) are not. Each size dumps three
 // counts: appending, its floor, and the copy of the signature's bytes in 200-byte pieces.
+#include <alloca.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -22,8 +25,15 @@ namespace {
 
 enum class Run { Append, Floor, Copy };
 
-HRESULT CallOnce(AppendWorld& world, Run run, bool fCollect)
+// memchr and memcpy take a few steps more or fewer with the alignment of the buffers they are
+// given, and the read buffer lies on the stack, which starts higher or lower with the size of the
+// environment and of the program's path. Each call starts at the same place within a page, so
+// that neither moves a count.
+__attribute__((noinline)) HRESULT CallOnce(AppendWorld& world, Run run, bool fCollect)
 {
+    const auto framePos = reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) % 4096;
+    volatile char* pbPad = static_cast<char*>(alloca(framePos + 256));
+    pbPad[0] = 0;
     HRESULT hr = S_OK;
     if (fCollect) CALLGRIND_TOGGLE_COLLECT;
     switch (run) {

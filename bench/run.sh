@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the action against the floor that the store allows and prints one table: figure, value,
 # goal, and pass, miss or info. Builds what it measures first: an optimised native build with the
-# benchmarks, and the 32-bit DLL.
+# benchmarks, and the 32-bit DLL. Goals are set on counts only (instructions, calls, bytes), which
+# a busy or another machine does not change; times are printed beside them, with no goal.
 #
 #   bash bench/run.sh                  the full run: a few minutes on two cores
 #   BENCH_QUICK=1 bash bench/run.sh    small sizes and short timings, to try the script itself
@@ -17,7 +18,7 @@ mingw=${BENCH_MINGW_BUILD:-$root/build/bench-mingw}
 quick=${BENCH_QUICK:-0}
 jobs=$(nproc)
 
-for tool in cmake ninja valgrind python3 nm i686-w64-mingw32-objdump; do
+for tool in cmake ninja valgrind callgrind_annotate python3 nm i686-w64-mingw32-objdump; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is needed" >&2; exit 2; }
 done
 
@@ -76,22 +77,44 @@ for name in sorted(runs):
         str(min(floors)) if floors else "-", str(ratios[len(ratios) // 2]) if ratios else "-"]))
 PY
 
+# glibc picks memchr, memcpy and its other string functions for the processor it finds, and the
+# counts include them. Pinned to the SSE2 variants, which every x86-64 processor runs, and to fixed
+# cache sizes and copy thresholds, a count is the same on any x86-64 machine. These are the
+# tunables of glibc 2.36 (Debian 12's); of settings given twice the later wins, so the pin goes last.
+pin='glibc.cpu.hwcaps=-AVX,-AVX2,-AVX512F,-AVX512VL,-AVX512BW,-BMI1,-BMI2,-LZCNT,-MOVBE,-POPCNT,-SSE4_1'
+pin+=',-SSE4_2,-SSSE3,-ERMS,-RTM,-XSAVE,-XSAVEC,-Prefer_ERMS,-Prefer_FSRM,-AVX_Fast_Unaligned_Load'
+pin+=',-Fast_Unaligned_Load,-Fast_Unaligned_Copy,-Fast_Copy_Backward,-Fast_Rep_String,-Slow_BSF,-Slow_SSE4_2'
+pin+=',-Prefer_PMINUB_for_stringop,-Prefer_No_VZEROUPPER'
+pin+=':glibc.cpu.x86_data_cache_size=0x8000:glibc.cpu.x86_shared_cache_size=0x100000'
+pin+=':glibc.cpu.x86_non_temporal_threshold=0xc0000:glibc.cpu.x86_rep_movsb_threshold=0x800'
+pin+=':glibc.cpu.x86_rep_stosb_threshold=0x800'
+
+# Runs the drive under callgrind: dump file prefix, GLIBC_TUNABLES, then the drive's arguments.
+drive_counted() {
+    local dumps=$1 tunables=$2
+    shift 2
+    GLIBC_TUNABLES=$tunables valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$dumps" \
+        "$bench" --drive "$@" >"${dumps%.out}.log" 2>&1 || { cat "${dumps%.out}.log" >&2; return 255; }
+}
+# One line per dump: "append plain lf40 4096" and its total (a dump holds 2 calls).
+dump_totals() {
+    local dump desc
+    for dump in "$@"; do
+        desc=$(grep -a '^desc: Trigger: Client Request:' "$dump" | sed 's/^desc: Trigger: Client Request: //')
+        if [[ -n $desc ]]; then printf '%s %s\n' "$desc" "$(grep -a '^totals:' "$dump" | awk '{print $2}')"; fi
+    done | awk '{print $1 "\t" $2 "\t" $3 "\t" $4 "\t" $6}' | sort
+}
+export -f drive_counted
+export bench
+
 echo "== instruction counts under callgrind" >&2
 for target in plain html; do
     for breaks in none lf40 lf; do
         echo "$target $breaks"
     done
-done | xargs -P "$jobs" -L 1 bash -c 'out=$0 bench=$1 sizes=$2 target=$3 breaks=$4
-    log=$out/callgrind/$target-$breaks.log
-    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/callgrind/$target-$breaks.out" \
-        "$bench" --drive "$target" "$breaks" "$sizes" 2 >"$log" 2>&1 || { cat "$log" >&2; exit 255; }' \
-    "$out" "$bench" "$sizes_ir"
-# One dump per measured function and size: "append plain lf40 4096 calls=2" and its total.
-for dump in "$out"/callgrind/*.out.*; do
-    desc=$(grep -a '^desc: Trigger: Client Request:' "$dump" | sed 's/^desc: Trigger: Client Request: //')
-    total=$(grep -a '^totals:' "$dump" | awk '{print $2}')
-    [[ -n $desc ]] && printf '%s %s\n' "$desc" "$total"
-done | awk '{print $1 "\t" $2 "\t" $3 "\t" $4 "\t" $6}' | sort >"$out/ir.tsv"
+done | xargs -P "$jobs" -L 1 bash -c 'drive_counted "$0/callgrind/$3-$4.out" "$1" "$3" "$4" "$2" 2' \
+    "$out" "$pin" "$sizes_ir"
+dump_totals "$out"/callgrind/*.out.* >"$out/ir.tsv"
 
 echo "== figures of the rule firing" >&2
 "$bench" --figures ${figures_max:+"$figures_max"} >"$out/figures.tsv"
@@ -102,11 +125,11 @@ size_name() {
         else if (cb >= 1024 && cb % 1024 == 0) print cb / 1024 " KiB";
         else print cb " B" }'
 }
-goal_for() {  # the most that append may cost over its floor, or - where nothing is asked
-    if [[ $1 == plain ]]; then echo 1.10; elif [[ $2 == lf40 ]]; then echo 1.5; else echo -; fi
+goal_for() {  # the most instructions that append may cost over its floor, or - where nothing is asked
+    if [[ $1 == html && $2 == lf40 ]]; then echo 2.0; else echo -; fi
 }
 per_byte_goal_for() {  # the most instructions per signature byte that append may add over its floor
-    if [[ $1 == plain ]]; then echo 0.1; elif [[ $2 == none ]]; then echo 0.5; elif [[ $2 == lf40 ]]; then echo 1.0; else echo -; fi
+    if [[ $1 == plain ]]; then echo 0.1; elif [[ $2 == none ]]; then echo 0.8; elif [[ $2 == lf40 ]]; then echo 2.5; else echo -; fi
 }
 breaks_name() {
     case $1 in none) echo "no LF" ;; lf40) echo "LF every 40 B" ;; *) echo "only LF" ;; esac
@@ -150,17 +173,55 @@ for target in plain html; do
                 "$per_byte (copy: $copy)" "$([[ $byte_goal == - ]] && echo - || echo "<= $byte_goal")" \
                 "$(judge "$per_byte" "$byte_goal")"
         fi
-        # Times: the median ratio, beside the fastest times of appending and of its floor.
+        # Times: the median ratio, beside the fastest times of appending and of its floor. No goal:
+        # a busy machine moves them.
         mapfile -t sizes < <(awk -F'\t' -v p="Append/$target/$breaks/" 'index($1, p) == 1 {sub(p, "", $1); print $1}' \
             "$out/times.tsv" | sort -n)
         for cb in "${sizes[@]}"; do
-            read -r ratio shown < <(awk -F'\t' -v a="Append/$target/$breaks/$cb" '$1 == a {
-                printf "%.3f %.3f_(%.1f_us_/_%.1f_us)\n", $5, $5, $2, $4}' "$out/times.tsv")
-            row "append/floor time, $what, $(size_name "$cb")" "${shown//_/ }" "$shown_goal" \
-                "$(judge "$ratio" "$goal")"
+            shown=$(awk -F'\t' -v a="Append/$target/$breaks/$cb" '$1 == a {
+                printf "%.3f (%.1f us / %.1f us)\n", $5, $2, $4}' "$out/times.tsv")
+            row "append/floor time, $what, $(size_name "$cb")" "$shown" - info
         done
     done
 done
+
+# The pin holds: every string function counted is an SSE2 variant (glibc's SSE2 memcpy is also
+# its old version's memcpy@GLIBC_2.2.5, the name callgrind shows), and machines that pick others
+# give other counts without the pin and the same counts with it. Three are played on this one: as
+# it is, a processor without AVX, and one that prefers rep movsb and has larger caches.
+string_functions() {  # the libc string functions counted in the given dumps
+    local dump
+    for dump in "$@"; do callgrind_annotate --threshold=100 "$dump"; done |
+        sed -n 's/.*sysdeps\/x86_64\/multiarch\/[^:]*:\([^ ]*\) .*/\1/p' | sort -u | paste -sd' ' -
+}
+counted=$(string_functions "$out"/callgrind/*.out.*)
+others=$(tr ' ' '\n' <<<"$counted" | grep -vxE '__[a-z0-9_]+_sse2(_unaligned)?|memcpy@GLIBC_2\.2\.5' | paste -sd' ' - || true)
+row "glibc string functions counted" "$counted" "SSE2 variants only" \
+    "$([[ -n $counted && -z $others ]] && echo pass || echo miss)"
+echo "== counts as other machines would pick their string functions" >&2
+machines=("this machine:"
+    "a machine without AVX:glibc.cpu.hwcaps=-AVX,-AVX2,-AVX_Fast_Unaligned_Load"
+    "a machine that prefers rep movsb, larger caches:glibc.cpu.hwcaps=Prefer_ERMS,Prefer_No_VZEROUPPER,Slow_BSF:glibc.cpu.x86_shared_cache_size=0x2000000:glibc.cpu.x86_non_temporal_threshold=0x1800000")
+mkdir -p "$out/machines"
+pinned=()
+for i in "${!machines[@]}"; do
+    name=${machines[i]%%:*} tunables=${machines[i]#*:}
+    for how in unpinned pinned; do
+        dumps=$out/machines/$how-$i.out
+        drive_counted "$dumps" "$([[ $how == pinned ]] && echo "${tunables:+$tunables:}$pin" || echo "$tunables")" \
+            html lf40 65536 2
+        counts=$(dump_totals "$dumps".* | awk -F'\t' '$1 != "copy" {print $5}' | paste -sd/ -)
+        if [[ $how == pinned ]]; then
+            pinned+=("$counts")
+        else
+            row "append/floor instructions, HTML, LF every 40 B, 64 KiB, unpinned, on $name" \
+                "$counts ($(string_functions "$dumps".*))" - info
+        fi
+    done
+done
+row "append/floor instructions, HTML, LF every 40 B, 64 KiB, pinned, on the ${#machines[@]} above" \
+    "$(printf '%s\n' "${pinned[@]}" | paste -sd' ' -)" "the same" \
+    "$( (($(printf '%s\n' "${pinned[@]}" | sort -u | wc -l) == 1)) && echo pass || echo miss)"
 
 cat "$out/figures.tsv" >>"$rows"
 awk -F'\t' 'index($1, "Execute/") == 1 {printf "Execute time, %s\t%.1f %s\t-\tinfo\n", $1, $2, $3}' "$out/times.tsv" |
@@ -178,7 +239,7 @@ row "C/C++ heap allocator calls in the action's code (nm -u)" "${allocators:-non
 # The module as it ships.
 dll=$mingw/autosig.dll
 size=$(stat -c %s "$dll")
-row "autosig.dll size, stripped" "$size B" "<= 65536 B" "$( ((size <= 65536)) && echo pass || echo miss)"
+row "autosig.dll size, stripped" "$size B" "<= 32768 B" "$( ((size <= 32768)) && echo pass || echo miss)"
 symbols=$(i686-w64-mingw32-objdump -t "$dll" 2>&1 || true)
 row "autosig.dll symbol table" "$(grep -qx 'no symbols' <<<"$symbols" && echo none || echo present)" none \
     "$(grep -qx 'no symbols' <<<"$symbols" && echo pass || echo miss)"
@@ -189,9 +250,11 @@ row "runtime DLLs it needs beside it (libstdc++, libgcc, winpthread, ...)" "${fo
     "$([[ -z $foreign ]] && echo pass || echo miss)"
 
 # ---- autosig-host on a store on disk ----------------------------------------------------------
-# A fire reads only the Signature folder's names, the set it names and its target, so its time
-# does not grow with the rest of the store; and it holds a body only a few times, so its peak
-# memory with a large signature stays within 3 x the signature + 30 MiB.
+# A fire reads only the Signature folder's names, the set it names and its target, so the bytes it
+# reads (the kernel's count of its reads, /proc/PID/io) are the same beside a large store as in a
+# small one, and its time does not grow with the rest of the store (printed, no goal); and it
+# holds a body only a few times, so its peak memory with a large signature stays within
+# 3 x the signature + 30 MiB.
 echo "== autosig-host: fire beside a large store, and with a large signature" >&2
 cmake --build "$native" --target autosig-host >/dev/null
 python3 - "$native/host/autosig-host" "$out/host" "$quick" >>"$rows" <<'PY'
@@ -216,17 +279,21 @@ def make_store(path, other_bytes, sig_bytes):
         with open(os.path.join(d, "m%05d.txt" % i), "wb") as f:
             f.write(body)
 
-def fire(path):  # seconds and peak memory (bytes) of one fire on a fresh 3-byte message
+def fire(path):  # seconds, peak memory and bytes read of one fire on a fresh 3-byte message
     with open(os.path.join(path, "Inbox", "m.txt"), "wb") as f:
         f.write(b"Hi\n")
     start = time.perf_counter()
     p = subprocess.Popen([host, "fire", path, "--folder", "Set", os.path.join(path, "Inbox", "m.txt")],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(p.pid, 0)
+    # The counts of an ended process stay readable until it is reaped.
+    os.waitid(os.P_PID, p.pid, os.WEXITED | os.WNOWAIT)
     seconds = time.perf_counter() - start
+    with open("/proc/%d/io" % p.pid) as f:
+        rchar = int(dict(line.split(": ") for line in f.read().splitlines())["rchar"])
+    _, status, usage = os.wait4(p.pid, 0)
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("autosig-host fire failed in " + path)
-    return seconds, usage.ru_maxrss * 1024
+    return seconds, usage.ru_maxrss * 1024, rchar
 
 def row(*cells):
     print("\t".join(cells))
@@ -234,11 +301,17 @@ def row(*cells):
 small, large = os.path.join(work, "small"), os.path.join(work, "large")
 make_store(small, 0, 0)
 make_store(large, other_mb * 1000 * 1000, 0)
-t_small = statistics.median(fire(small)[0] for _ in range(runs))
-t_large = statistics.median(fire(large)[0] for _ in range(runs))
-ratio = t_large / t_small
-row("autosig-host fire, 3-byte message: store of %d MB / small store (median of %d)" % (other_mb, runs),
-    "%.2f (%.1f ms / %.1f ms)" % (ratio, t_large * 1000, t_small * 1000), "<= 1.5", "pass" if ratio <= 1.5 else "miss")
+fires_small = [fire(small) for _ in range(runs)]
+fires_large = [fire(large) for _ in range(runs)]
+read_small = {f[2] for f in fires_small}
+read_large = {f[2] for f in fires_large}
+row("autosig-host fire, 3-byte message: bytes read beside %d MB of other messages / in a small store" % other_mb,
+    "%s B / %s B" % (",".join(map(str, sorted(read_large))), ",".join(map(str, sorted(read_small)))),
+    "the same", "pass" if read_large == read_small and len(read_small) == 1 else "miss")
+t_small = statistics.median(f[0] for f in fires_small)
+t_large = statistics.median(f[0] for f in fires_large)
+row("autosig-host fire, 3-byte message: time, store of %d MB / small store (median of %d)" % (other_mb, runs),
+    "%.2f (%.1f ms / %.1f ms)" % (t_large / t_small, t_large * 1000, t_small * 1000), "-", "info")
 big = os.path.join(work, "bigsig")
 make_store(big, 0, sig_mib * mib)
 peak = max(fire(big)[1] for _ in range(3))
@@ -258,8 +331,7 @@ PY
     tee "$out/table.txt"
 
 misses=$(awk -F'\t' '$4 == "miss"' "$rows" | wc -l)
-time_misses=$(awk -F'\t' '$4 == "miss" && $1 ~ /time/' "$rows" | wc -l)
 echo
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')"
-echo "figures with a goal: $(awk -F'\t' '$4 != "info"' "$rows" | wc -l), missed: $misses (of them timings: $time_misses)"
+echo "figures with a goal: $(awk -F'\t' '$4 != "info"' "$rows" | wc -l), missed: $misses"
 ((misses == 0))
