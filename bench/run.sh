@@ -196,7 +196,8 @@ string_functions() {  # the libc string functions counted in the given dumps
 }
 counted=$(string_functions "$out"/callgrind/*.out.*)
 others=$(tr ' ' '\n' <<<"$counted" | grep -vxE '__[a-z0-9_]+_sse2(_unaligned)?|memcpy@GLIBC_2\.2\.5' | paste -sd' ' - || true)
-row "glibc string functions counted" "$counted" "SSE2 variants only" \
+row "glibc string functions counted" "${counted:-none named (is libc6-dbg installed?)}" \
+    "SSE2 variants only" \
     "$([[ -n $counted && -z $others ]] && echo pass || echo miss)"
 echo "== counts as other machines would pick their string functions" >&2
 machines=("this machine:"
