@@ -12,6 +12,18 @@ const char c_szHtmlSeparator[] = "<HTML><BR>----<BR></HTML>";
 const char c_szPlainSeparator[] = "\r\n----\r\n";
 const char c_szLineBreak[] = "<BR>";
 
+// The texts of the boxes as the host shows them, "sysnc" and the trailing blank included:
+// callers rely on them word for word.
+const char c_szSignatureDenied[] = "Failed to open write Object 1";
+const char c_szSignatureNotOpened[] = "Failed to open Prop Object 1";
+const char c_szTargetDenied[] = "Failed to open write Object";
+const char c_szTargetNotOpened[] = "Failed to open Prop Object";
+const char c_szSeekToEndFailed[] = "Failed to Seek stream to end";
+const char c_szSeekFromBeginFailed[] = "Failed to Seek stream from begin";
+const char c_szWriteFailed[] = "Failed to write signature";
+const char c_szSyncFailed[] = "Failed to sysnc Msg";
+const char c_szSaveFailed[] = "Failed to save signature ";
+
 const ULONG cbReadMax = 200;  // the most one Read is asked for
 const ULONG cbLineBreak = sizeof(c_szLineBreak) - 1;
 // A chunk of nothing but line feeds grows to this when converted.
@@ -69,106 +81,87 @@ const BYTE* ConvertLineFeeds(const BYTE* pbChunk, ULONG* pcb, BYTE (&abOut)[cbCo
     return abOut;
 }
 
-}  // namespace
-
-HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, LPENTRYID lpSignatureEntryID,
-    ULONG cbEntryID, LPENTRYID lpEntryID)
+// Opens a message for modification into lpMessage. A refusal (E_ACCESSDENIED) shows szDenied
+// before szFailed, every other failure szFailed alone.
+HRESULT OpenMessage(LPMAPISESSION lpSession, ULONG cbEntryID, LPENTRYID lpEntryID, ComRef<IMessage>& lpMessage,
+    LPCSTR szDenied, LPCSTR szFailed)
 {
-    AppendHold hold;
     ULONG ulObjType = 0;
+    const HRESULT hr =
+        lpSession->OpenEntry(cbEntryID, lpEntryID, &IID_IMessage, MAPI_MODIFY, &ulObjType, AsUnknownOut(lpMessage));
+    if (hr == E_ACCESSDENIED) ShowErrorBox(szDenied);
+    if (FAILED(hr)) return FailWithBox(hr, szFailed);
+    return hr;
+}
 
-    // The signature is only read, yet it is opened for modification: one the user may not
-    // modify is refused.
-    HRESULT hr = lpSession->OpenEntry(cbSignatureEntryID, lpSignatureEntryID, &IID_IMessage, MAPI_MODIFY, &ulObjType,
-        AsUnknownOut(hold.lpSignatureMessage));
-    if (FAILED(hr)) {
-        if (hr == E_ACCESSDENIED) ShowErrorBox("Failed to open write Object 1");
-        ShowErrorBox("Failed to open Prop Object 1");
-        return hr;
-    }
-    hr = lpSession->OpenEntry(cbEntryID, lpEntryID, &IID_IMessage, MAPI_MODIFY, &ulObjType,
-        AsUnknownOut(hold.lpMessage));
-    if (FAILED(hr)) {
-        if (hr == E_ACCESSDENIED) ShowErrorBox("Failed to open write Object");
-        ShowErrorBox("Failed to open Prop Object");
-        return hr;
-    }
-
-    // The HTML body when there is one, else the plain one; a missing body is never created.
-    bool fHtml = true;
-    hr = hold.lpMessage->OpenProperty(PR_BODY_HTML_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY,
+// Opens the target's HTML body when it has one, else its plain one (*pfHtml says which), and the
+// signature's plain body. A missing body is never created; these failures show no box.
+HRESULT OpenBodies(AppendHold& hold, bool* pfHtml)
+{
+    *pfHtml = true;
+    HRESULT hr = hold.lpMessage->OpenProperty(PR_BODY_HTML_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY,
         AsUnknownOut(hold.lpBodyStream));
     if (FAILED(hr)) {
-        fHtml = false;
+        *pfHtml = false;
         hr = hold.lpMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY,
             AsUnknownOut(hold.lpBodyStream));
         if (FAILED(hr)) return hr;
     }
-    hr = hold.lpSignatureMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_READ, MAPI_MODIFY,
+    return hold.lpSignatureMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_READ, MAPI_MODIFY,
         AsUnknownOut(hold.lpSignatureStream));
-    if (FAILED(hr)) return hr;
+}
 
+// Puts the target's body at its end and the signature's at its start.
+HRESULT PositionStreams(AppendHold& hold)
+{
     LARGE_INTEGER liZero{};
-    hr = hold.lpBodyStream->Seek(liZero, STREAM_SEEK_END, nullptr);
-    if (FAILED(hr)) {
-        ShowErrorBox("Failed to Seek stream to end");
-        return hr;
-    }
+    HRESULT hr = hold.lpBodyStream->Seek(liZero, STREAM_SEEK_END, nullptr);
+    if (FAILED(hr)) return FailWithBox(hr, c_szSeekToEndFailed);
     hr = hold.lpSignatureStream->Seek(liZero, STREAM_SEEK_SET, nullptr);
-    if (FAILED(hr)) {
-        ShowErrorBox("Failed to Seek stream from begin");
-        return hr;
-    }
+    if (FAILED(hr)) return FailWithBox(hr, c_szSeekFromBeginFailed);
+    return hr;
+}
 
-    // Anything that fails to go into the body leaves a hole in it: nothing is saved then.
-    if (fHtml) {
-        hr = hold.lpBodyStream->Write(c_szHtmlSeparator, sizeof(c_szHtmlSeparator) - 1, nullptr);
-    } else {
-        hr = hold.lpBodyStream->Write(c_szPlainSeparator, sizeof(c_szPlainSeparator) - 1, nullptr);
-    }
-    if (FAILED(hr)) {
-        ShowErrorBox("Failed to write signature");
-        return hr;
-    }
+// Writes the separator, then the signature in chunks of at most cbReadMax bytes, one Write each;
+// into an HTML body with its line feeds as "<BR>", unless its first chunk holds the marker.
+// Anything that fails to go into the body leaves a hole in it: nothing is saved then.
+HRESULT CopySignature(AppendHold& hold, bool fHtml)
+{
+    const char* const szSeparator = fHtml ? c_szHtmlSeparator : c_szPlainSeparator;
+    HRESULT hr = hold.lpBodyStream->Write(szSeparator, static_cast<ULONG>(std::strlen(szSeparator)), nullptr);
+    if (FAILED(hr)) return FailWithBox(hr, c_szWriteFailed);
 
     BYTE abRead[cbReadMax];
     BYTE abConverted[cbConvertedMax];
-    enum { markerUnknown, markerFound, markerNone } marker = markerUnknown;
-    for (;;) {
+    bool fConvert = fHtml;
+    for (bool fFirst = true;; fFirst = false) {
         ULONG cbRead = 0;
         hr = hold.lpSignatureStream->Read(abRead, cbReadMax, &cbRead);
+        if (FAILED(hr)) return FailWithBox(hr, c_szWriteFailed);
         // A success code other than S_OK ends the copy; what that read delivered is dropped.
-        if (hr != S_OK || cbRead == 0) break;
+        if (hr != S_OK || cbRead == 0) return hr;
         if (cbRead > cbReadMax) cbRead = cbReadMax;  // never trust a count beyond the buffer
 
         // Only the first chunk decides whether the signature is HTML already.
-        if (marker == markerUnknown) marker = HoldsHtmlMarker(abRead, cbRead) ? markerFound : markerNone;
+        if (fFirst && HoldsHtmlMarker(abRead, cbRead)) fConvert = false;
 
         const BYTE* pbChunk = abRead;
         ULONG cbChunk = cbRead;
-        if (fHtml && marker == markerNone) pbChunk = ConvertLineFeeds(abRead, &cbChunk, abConverted);
+        if (fConvert) pbChunk = ConvertLineFeeds(abRead, &cbChunk, abConverted);
         hr = hold.lpBodyStream->Write(pbChunk, cbChunk, nullptr);
-        if (FAILED(hr)) {
-            ShowErrorBox("Failed to write signature");
-            return hr;
-        }
+        if (FAILED(hr)) return FailWithBox(hr, c_szWriteFailed);
     }
-    if (FAILED(hr)) {
-        ShowErrorBox("Failed to write signature");
-        return hr;
-    }
-    hr = hold.lpBodyStream->Commit(STGC_DEFAULT);
-    if (FAILED(hr)) {
-        ShowErrorBox("Failed to write signature");
-        return hr;
-    }
+}
+
+// Commits the target's body, keeps its RTF body in step and saves it.
+HRESULT SaveTarget(AppendHold& hold)
+{
+    HRESULT hr = hold.lpBodyStream->Commit(STGC_DEFAULT);
+    if (FAILED(hr)) return FailWithBox(hr, c_szWriteFailed);
 
     BOOL fUpdated = FALSE;
     hr = RTFSync(hold.lpMessage.Get(), RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED, &fUpdated);
-    if (FAILED(hr)) {
-        ShowErrorBox("Failed to sysnc Msg");
-        return hr;
-    }
+    if (FAILED(hr)) return FailWithBox(hr, c_szSyncFailed);
     if (fUpdated) {
         SPropValue spvInSync{};
         spvInSync.ulPropTag = PR_RTF_IN_SYNC;
@@ -180,6 +173,30 @@ HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, L
     }
 
     hr = hold.lpMessage->SaveChanges(KEEP_OPEN_READWRITE);
-    if (FAILED(hr)) ShowErrorBox("Failed to save signature ");
+    if (FAILED(hr)) return FailWithBox(hr, c_szSaveFailed);
     return hr;
+}
+
+}  // namespace
+
+HRESULT AppendSignatureBody(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, LPENTRYID lpSignatureEntryID,
+    ULONG cbEntryID, LPENTRYID lpEntryID)
+{
+    AppendHold hold;
+    // The signature is only read, yet it is opened for modification: one the user may not
+    // modify is refused.
+    HRESULT hr = OpenMessage(lpSession, cbSignatureEntryID, lpSignatureEntryID, hold.lpSignatureMessage,
+        c_szSignatureDenied, c_szSignatureNotOpened);
+    if (FAILED(hr)) return hr;
+    hr = OpenMessage(lpSession, cbEntryID, lpEntryID, hold.lpMessage, c_szTargetDenied, c_szTargetNotOpened);
+    if (FAILED(hr)) return hr;
+
+    bool fHtml = false;
+    hr = OpenBodies(hold, &fHtml);
+    if (FAILED(hr)) return hr;
+    hr = PositionStreams(hold);
+    if (FAILED(hr)) return hr;
+    hr = CopySignature(hold, fHtml);
+    if (FAILED(hr)) return hr;
+    return SaveTarget(hold);
 }

@@ -81,35 +81,30 @@ HRESULT ReadMessageCount(LPMAPIFOLDER lpFolder, ULONG* pcMessages)
 
 }  // namespace
 
-HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ComRef<IMAPISession>& lpSession, ComRef<IMsgStore>& lpStore,
-    ComRef<IMAPIFolder>& lpFolder, LPSTR lpszFolderName, ULONG cbEntryID, LPENTRYID lpEntryID)
+HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ActionState& state, LPSTR lpszFolderName, ULONG cbEntryID,
+    LPENTRYID lpEntryID)
 {
-    // Out() gives back the session of an earlier call before the new one is stored.
-    HRESULT hr = lpCallback->GetSession(lpSession.Out());
+    HRESULT hr = TakeSession(lpCallback, state.lpSession);
+    if (FAILED(hr)) return FailWithBox(hr, "Failed to open Session");
+
+    hr = LocateSignatureFolder(state.lpSession.Get(), state.lpStore, state.lpFolder);
     if (FAILED(hr)) {
-        lpSession.Detach();  // a failed call hands over no reference
-        ShowErrorBox("Failed to open Session");
+        state.lpSession.Reset();
         return hr;
     }
+    if (!state.lpFolder) return S_FALSE;  // the store has no "Signature" folder
 
-    hr = LocateSignatureFolder(lpSession.Get(), lpStore, lpFolder);
-    if (FAILED(hr)) {
-        lpSession.Reset();
-        return hr;
-    }
-    if (!lpFolder) return S_FALSE;  // the store has no "Signature" folder
-
-    hr = OpenNamedSubfolder(lpStore.Get(), lpFolder, lpszFolderName);
-    if (FAILED(hr) || !lpFolder) return hr;
+    hr = OpenNamedSubfolder(state.lpStore.Get(), state.lpFolder, lpszFolderName);
+    if (FAILED(hr) || !state.lpFolder) return hr;
 
     ULONG cMessages = 0;
-    hr = ReadMessageCount(lpFolder.Get(), &cMessages);
+    hr = ReadMessageCount(state.lpFolder.Get(), &cMessages);
     if (FAILED(hr) || cMessages == 0) return hr;
 
     ULONG n = DrawPosition(CurrentTimeSeconds(), cMessages);
 
     ComRef<IMAPITable> lpContents;
-    hr = lpFolder->GetContentsTable(MAPI_DEFERRED_ERRORS, lpContents.Out());
+    hr = state.lpFolder->GetContentsTable(MAPI_DEFERRED_ERRORS, lpContents.Out());
     if (FAILED(hr)) return hr;
     hr = lpContents->SetColumns(AsTagArray(sptMessage), 0);
     if (FAILED(hr)) return hr;
@@ -131,7 +126,7 @@ HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ComRef<IMAPISession>& lpS
     if (!HasEntryId(rows->aRow[n - 1], iMsgEid)) return hr;
 
     const SBinary& eid = rows->aRow[n - 1].lpProps[iMsgEid].Value.bin;
-    hr = AppendSignatureBody(lpSession.Get(), eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), cbEntryID, lpEntryID);
+    hr = AppendSignatureBody(state.lpSession.Get(), eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), cbEntryID, lpEntryID);
     rows.Reset();  // the chosen entry identifier lay in it
     lpContents.Reset();
     return hr;

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "autosig/CustomAction.h"
-#include "mapi/MapiHolders.h"
+#include "select/ActionState.h"
 
-// Asks the host for a session (kept in lpSession, replacing the one held), finds "Signature"
-// (lpStore, lpFolder), replaces it in lpFolder with its subfolder named lpszFolderName and appends
-// one of that subfolder's messages, drawn at random, to the message cbEntryID/lpEntryID.
-// The arguments have been checked: none of the pointers is null.
-HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ComRef<IMAPISession>& lpSession, ComRef<IMsgStore>& lpStore,
-    ComRef<IMAPIFolder>& lpFolder, LPSTR lpszFolderName, ULONG cbEntryID, LPENTRYID lpEntryID);
+// Asks the host for a session (state.lpSession, replacing the one held), finds "Signature"
+// (state.lpStore, state.lpFolder), replaces it in state.lpFolder with its subfolder named
+// lpszFolderName and appends one of that subfolder's messages, drawn at random, to the message
+// cbEntryID/lpEntryID. The arguments have been checked: none of the pointers is null.
+HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ActionState& state, LPSTR lpszFolderName, ULONG cbEntryID,
+    LPENTRYID lpEntryID);

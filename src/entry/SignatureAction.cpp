@@ -3,15 +3,7 @@
 #include "append/Execute.h"
 #include "select/Configure.h"
 
-SignatureAction::SignatureAction() : szFolderName{}, cRef(1) {}
-
-SignatureAction::~SignatureAction()
-{
-    // The order in which the host's objects are given back is fixed: folder, session, store.
-    lpFolder.Reset();
-    lpSession.Reset();
-    lpStore.Reset();
-}
+SignatureAction::SignatureAction() : cRef(1) {}
 
 void* SignatureAction::operator new(size_t cb, const std::nothrow_t&) noexcept
 {
@@ -60,8 +52,7 @@ STDMETHODIMP SignatureAction::Configure(ICustomActionCallback* lpCallback, LPSTR
     LPSTR lpszName2, ULONG cchName2)
 {
     if (!lpCallback || !lpszName1 || !lpszName2) return E_INVALIDARG;
-    return ConfigureRule(lpCallback, lpSession, lpStore, lpFolder, szFolderName, lpszName1, cchName1, lpszName2,
-        cchName2);
+    return ConfigureRule(lpCallback, state, lpszName1, cchName1, lpszName2, cchName2);
 }
 
 STDMETHODIMP SignatureAction::GetDisplayText(ULONG, LPSTR lpszParameter, LPSTR lpszText, ULONG cchText)
@@ -75,5 +66,5 @@ STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR l
 {
     // cbEntryID is the host's to vouch for. A null callback would be called: refused too.
     if (!lpCallback || !lpszFolderName || !lpEntryID) return E_INVALIDARG;
-    return ExecuteRule(lpCallback, lpSession, lpStore, lpFolder, lpszFolderName, cbEntryID, lpEntryID);
+    return ExecuteRule(lpCallback, state, lpszFolderName, cbEntryID, lpEntryID);
 }

@@ -1,5 +1,5 @@
 // The rule action object: one per ExchEntryPoint call, reference counted by the host. It is the
-// COM shell over the action: it owns the three references that outlive a call and the count,
+// COM shell over the action: it owns what outlives a call (ActionState) and the count,
 // checks the host's arguments and hands the work to the functions below it.
 #pragma once
 
@@ -7,8 +7,7 @@
 #include <new>
 
 #include "autosig/CustomAction.h"
-#include "mapi/MapiHolders.h"
-#include "select/FolderName.h"
+#include "select/ActionState.h"
 
 class SignatureAction final : public ICustomAction {
 public:
@@ -31,12 +30,10 @@ public:
         LPENTRYID lpEntryID) override;
 
 private:
-    ~SignatureAction();  // only Release destroys
+    ~SignatureAction() = default;  // only Release destroys
 
-    // Field order is part of the object's contract with the host; the table pointer comes first.
-    ComRef<IMsgStore> lpStore;
-    CHAR szFolderName[cchFolderNameMax + 1];
-    ComRef<IMAPIFolder> lpFolder;
-    ComRef<IMAPISession> lpSession;
+    // Field order is part of the object's contract with the host: the table pointer comes first,
+    // then the state's four fields, then the count.
+    ActionState state;
     ULONG cRef;
 };

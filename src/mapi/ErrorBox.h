@@ -5,3 +5,7 @@
 #include "mapi/MapiPlatform.h"
 
 void ShowErrorBox(LPCSTR szText);
+
+// Shows the error box with szText and hands back hr, so that a failure the user is told of ends
+// in one statement: return FailWithBox(hr, "...").
+HRESULT FailWithBox(HRESULT hr, LPCSTR szText);

@@ -5,23 +5,20 @@
 #include "select/LocateSignatureFolder.h"
 #include "select/SelectionDialog.h"
 
-HRESULT ConfigureRule(ICustomActionCallback* lpCallback, ComRef<IMAPISession>& lpSession,
-    ComRef<IMsgStore>& lpStore, ComRef<IMAPIFolder>& lpFolder, LPSTR szFolderName, LPSTR lpszName1, ULONG cchName1,
+HRESULT ConfigureRule(ICustomActionCallback* lpCallback, ActionState& state, LPSTR lpszName1, ULONG cchName1,
     LPSTR lpszName2, ULONG cchName2)
 {
     // One selection dialog per process: the open one must keep its owner, folder and name, so a
     // second Configure touches nothing while it is up.
     if (SelectionDialogOpen()) return MAPI_E_BUSY;
 
-    lpSession.Reset();
-    LPMAPISESSION lpNewSession = nullptr;  // filled only on success
-    HRESULT hr = lpCallback->GetSession(&lpNewSession);
+    // Unlike a firing, setting up shows no box for a failure: the code goes back to the host.
+    HRESULT hr = TakeSession(lpCallback, state.lpSession);
     if (FAILED(hr)) return hr;
-    *lpSession.Out() = lpNewSession;
 
-    hr = LocateSignatureFolder(lpSession.Get(), lpStore, lpFolder);
+    hr = LocateSignatureFolder(state.lpSession.Get(), state.lpStore, state.lpFolder);
     if (FAILED(hr)) {
-        lpSession.Reset();
+        state.lpSession.Reset();
         return hr;
     }
     // No "Signature" folder is not an error here: the dialog shows an empty list.
@@ -30,18 +27,19 @@ HRESULT ConfigureRule(ICustomActionCallback* lpCallback, ComRef<IMAPISession>& l
     hr = lpCallback->GetWindow(&hwndParent);
     if (FAILED(hr)) return hr;
 
-    SelectionOwner owner{lpFolder.Get(), szFolderName};
+    SelectionOwner owner{state.lpFolder.Get(), state.szFolderName};
     INT_PTR nResult = 0;
     hr = RunSelectionDialog(hwndParent, &owner, &nResult);
     if (FAILED(hr)) return hr;
 
-    // 1 is Cancel (S_FALSE), -1 a dialog that could not be created; either goes back unchanged.
+    // The dialog's result is the host's result as it is, which callers rely on: 0 (OK) is S_OK,
+    // 1 (Cancel) is S_FALSE, -1 a dialog that could not be created.
     if (nResult != 0) return static_cast<HRESULT>(nResult);
 
     // Both sizes are tested before either buffer is written.
-    const size_t cch = strlen(szFolderName);
+    const size_t cch = strlen(state.szFolderName);
     if (cch > cchName1 || cch > cchName2) return TYPE_E_BUFFERTOOSMALL;
-    memcpy(lpszName1, szFolderName, cch + 1);
-    memcpy(lpszName2, szFolderName, cch + 1);
+    memcpy(lpszName1, state.szFolderName, cch + 1);
+    memcpy(lpszName2, state.szFolderName, cch + 1);
     return S_OK;
 }

@@ -58,7 +58,7 @@ void CopySelection(HWND hDlg, int idList, SelectionOwner* pOwner)
 INT_PTR OnCommand(HWND hDlg, int idControl, UINT uNotify)
 {
     switch (idControl) {
-    case IDOK:
+    case IDOK:  // OK ends the dialog with 0, which callers take for S_OK
         EndDialog(hDlg, 0);
         return FALSE;
     case IDCANCEL:  // also Escape and the close box, through the dialog manager
