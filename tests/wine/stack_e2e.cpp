@@ -11,7 +11,11 @@ E2E_CASE(StackOverrunEndsTheProcessWithStackBufferOverrun)
 {
     using namespace e2e;
     char szSelf[MAX_PATH] = {};
-    if (!CHECK(GetModuleFileNameA(nullptr, szSelf, MAX_PATH) > 0)) return;
+    const DWORD cchSelf = GetModuleFileNameA(nullptr, szSelf, MAX_PATH);
+    if (cchSelf == 0 || cchSelf == MAX_PATH) {
+        Fail(__FILE__, __LINE__, "no path of this program: error " + std::to_string(GetLastError()));
+        return;
+    }
     std::string path = szSelf;
     path = path.substr(0, path.find_last_of("\\/") + 1) + "stack-overrun.exe";
     SetRow(std::string("fast-fail offered: ") + (IsProcessorFeaturePresent(23) ? "yes" : "no"));
@@ -19,11 +23,13 @@ E2E_CASE(StackOverrunEndsTheProcessWithStackBufferOverrun)
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CHECK(CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)))
+    if (!CreateProcessA(path.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        Fail(__FILE__, __LINE__, "could not start " + path + ": error " + std::to_string(GetLastError()));
         return;
+    }
     CHECK_EQ(WaitForSingleObject(pi.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0));
     DWORD dwExit = 0;
-    CHECK(GetExitCodeProcess(pi.hProcess, &dwExit));
+    GetExitCodeProcess(pi.hProcess, &dwExit);  // STILL_ACTIVE (0x103) if it had not ended
     CHECK_EQ(Hex(dwExit), Hex(0xC0000409u));
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
