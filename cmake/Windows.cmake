@@ -71,13 +71,7 @@ target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine 
     ${PROJECT_SOURCE_DIR}/include)
 target_link_options(autosig-e2e PRIVATE -static -static-libgcc -static-libstdc++)
 target_link_libraries(autosig-e2e PRIVATE standin_mapi32 user32 kernel32 uuid)
-add_dependencies(autosig-e2e autosig stack-overrun)
-# A program that overruns a stack buffer with the module's stack protector runtime and flags; the
-# e2e test runs it and watches how it ends.
-add_executable(stack-overrun ${PROJECT_SOURCE_DIR}/tests/wine/overrun/StackOverrun.cpp
-    ${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp)
-target_compile_options(stack-overrun PRIVATE -fstack-protector-strong)
-target_link_options(stack-overrun PRIVATE -static -static-libgcc)
+add_dependencies(autosig-e2e autosig)
 add_test(NAME e2e COMMAND autosig-e2e)
 set_tests_properties(e2e PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
 
@@ -89,3 +83,11 @@ endif()
 add_test(NAME package COMMAND bash -c "zip=$(bash \"$0\"/scripts/package.sh --from \"$1\" --out \"$1\"/dist) && bash \"$0\"/scripts/check-package.sh \"$zip\" \"$1\""
     ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(package PROPERTIES TIMEOUT 120)
+
+# A program that overruns a stack buffer with the module's stack protector runtime and flags; the
+# e2e test runs it and watches how it ends.
+add_executable(stack-overrun ${PROJECT_SOURCE_DIR}/tests/wine/overrun/StackOverrun.cpp
+    ${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp)
+target_compile_options(stack-overrun PRIVATE -fstack-protector-strong)
+target_link_options(stack-overrun PRIVATE -static -static-libgcc)
+add_dependencies(autosig-e2e stack-overrun)
