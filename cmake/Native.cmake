@@ -6,17 +6,19 @@ endif()
 
 add_library(autosig_product STATIC ${AUTOSIG_SOURCES})
 target_include_directories(autosig_product PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
-    ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/include)
+    ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/sdk)
 if(AUTOSIG_SANITIZE)
     # What the host lends (its callback) is a COM object, a table of operations, not necessarily
     # an object of C++ with its type information: the check of C++ dynamic types does not apply.
     target_compile_options(autosig_product PRIVATE -fno-sanitize=vptr)
 endif()
 
-# The stand-in platform stands on its own: its own declarations, nothing of the product's.
+# The stand-in platform stands on its own: its own declarations, nothing of the product's. Its two
+# faces: the platform's declarations (platform/sdk), which the product sees too, and the fixture
+# API (platform/fixture), which only the tests, the host program and the benchmarks see.
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
 add_library(standin STATIC ${STANDIN_SOURCES})
-target_include_directories(standin PUBLIC ${PROJECT_SOURCE_DIR}/platform/include)
+target_include_directories(standin PUBLIC ${PROJECT_SOURCE_DIR}/platform/sdk ${PROJECT_SOURCE_DIR}/platform/fixture)
 
 # The host's callback, for the tests, the host program and the benchmarks: the host's piece.
 add_library(host_callback STATIC ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp)

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "ResFile.h"
+#include "standin/ResFile.h"
 #include "standin/ui.h"
 
 namespace {
