@@ -42,10 +42,10 @@ include(GoogleTest)
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
 # The host's contract, in the test's own numbers; the same file runs against the DLL under Wine.
 list(APPEND TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/contract/NativeHarness.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/contract/NativeHarness.cpp ${PROJECT_SOURCE_DIR}/tests/support/HeldBetweenCalls.cpp)
 add_executable(autosig_tests ${TEST_SOURCES})
 target_link_libraries(autosig_tests PRIVATE autosig_product standin host_callback GTest::gtest GTest::gtest_main)
-target_include_directories(autosig_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_include_directories(autosig_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/support)
 if(AUTOSIG_WINDRES)
     add_dependencies(autosig_tests autosig_res)
     target_compile_definitions(autosig_tests PRIVATE AUTOSIG_RES_PATH="${AUTOSIG_RES}")

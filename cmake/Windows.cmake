@@ -66,10 +66,12 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wi
 
 # The shipped binary end to end: autosig.dll loaded at run time, the system's dialogs driven.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
-list(APPEND E2E_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp)
+list(APPEND E2E_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/HeldBetweenCalls.cpp)
 add_executable(autosig-e2e ${E2E_SOURCES} ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp
     ${PROJECT_SOURCE_DIR}/shared/WindowDriver.cpp)
-target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/shared
+target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/tests/support
+    ${PROJECT_SOURCE_DIR}/shared
     ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/include)
 target_link_options(autosig-e2e PRIVATE -static -static-libgcc -static-libstdc++)
 target_link_libraries(autosig-e2e PRIVATE standin_mapi32 user32 kernel32 uuid)
