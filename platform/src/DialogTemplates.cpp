@@ -2,6 +2,7 @@
 // found by the instance handle and the resource's name, a dialog template taken as it is stored.
 // The bytes are the compiled .res file that the build links in (cmake/EmbedResources.cmake).
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <strings.h>
@@ -17,17 +18,15 @@ namespace standin::ui {
 
 namespace {
 
-// Parsed once: the bytes never change while the program runs.
-const std::vector<resfile::Resource>& ModuleResources()
+// Parsed once: the bytes never change while the program runs. Bytes that cannot be read are a
+// fault of the build, reported on every look-up.
+const std::vector<resfile::Resource>* ModuleResources()
 {
-    static const std::vector<resfile::Resource> resources = [] {
-        const std::vector<uint8_t> bytes(standin_module_resources, standin_module_resources + standin_module_resources_size);
-        std::string why;
-        std::optional<std::vector<resfile::Resource>> parsed = resfile::ParseResFile(bytes, &why);
-        if (!parsed) detail::Problem("the module's resources cannot be read: " + why);
-        return parsed.value_or(std::vector<resfile::Resource>{});
-    }();
-    return resources;
+    static std::string why;
+    static const std::optional<std::vector<resfile::Resource>> resources = resfile::ParseResFile(
+        std::vector<uint8_t>(standin_module_resources, standin_module_resources + standin_module_resources_size), &why);
+    if (!resources) detail::Problem("the module's resources cannot be read: " + why);
+    return resources ? &*resources : nullptr;
 }
 
 // A resource name as the caller passes it: MAKEINTRESOURCE of a number, or a name, which the
@@ -38,10 +37,11 @@ bool IsNamed(const resfile::NameOrId& name, LPCSTR lpName)
     return lpName && !name.isId && strcasecmp(name.name.c_str(), lpName) == 0;
 }
 
-const resfile::Resource* FindResource(HINSTANCE hInstance, uint16_t type, LPCSTR lpName)
+const resfile::Resource* FindModuleResource(HINSTANCE hInstance, uint16_t type, LPCSTR lpName)
 {
-    if (hInstance != ModuleInstance()) return nullptr;
-    for (const resfile::Resource& res : ModuleResources())
+    const std::vector<resfile::Resource>* pResources = hInstance == ModuleInstance() ? ModuleResources() : nullptr;
+    if (!pResources) return nullptr;
+    for (const resfile::Resource& res : *pResources)
         if (res.type == resfile::NameOrId::Id(type) && IsNamed(res.name, lpName)) return &res;
     return nullptr;
 }
@@ -50,7 +50,7 @@ const resfile::Resource* FindResource(HINSTANCE hInstance, uint16_t type, LPCSTR
 
 std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE hInstance, LPCSTR lpTemplateName)
 {
-    const resfile::Resource* pRes = FindResource(hInstance, resfile::RT_DIALOG, lpTemplateName);
+    const resfile::Resource* pRes = FindModuleResource(hInstance, resfile::RT_DIALOG, lpTemplateName);
     if (!pRes) return std::nullopt;
     std::string why;
     std::optional<resfile::DialogEx> dlg = resfile::ParseDialogEx(pRes->data, &why);
