@@ -26,7 +26,12 @@ std::string EntryText(HWND hDlg, LRESULT i)
 // line or the end of the input cancels.
 void AskOnTerminal(HWND hDlg)
 {
-    const standin::ui::DialogTemplate& tmpl = standin::ui::SelectionTemplate();
+    // The dialog open now is the one recorded last; its texts are those of its template, read
+    // from the module's resources by the handle and the name the action passed.
+    const standin::ui::Dialog& shown = standin::ui::Dialogs().back();
+    const standin::ui::DialogTemplate tmpl =
+        standin::ui::LoadDialogTemplate(shown.hInstance, reinterpret_cast<LPCSTR>(shown.templateId))
+            .value_or(standin::ui::DialogTemplate{});
     std::cerr << tmpl.caption << "\n";
     for (const standin::ui::ControlTemplate& ctl : tmpl.controls) {
         if (ctl.windowClass == "Static") std::cerr << ctl.text << "\n";

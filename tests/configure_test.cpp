@@ -10,6 +10,7 @@
 
 #include "entry/SignatureAction.h"
 #include "select/SelectionDialog.h"
+#include "HeldBetweenCalls.h"
 #include "standin/audit.h"
 #include "HostCallback.h"
 #include "standin/ui.h"

@@ -12,6 +12,7 @@
 
 #include "append/SignatureDraw.h"
 #include "autosig/CustomAction.h"
+#include "HeldBetweenCalls.h"
 #include "standin/audit.h"
 #include "HostCallback.h"
 #include "standin/tables.h"

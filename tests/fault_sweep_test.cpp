@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "autosig/CustomAction.h"
+#include "HeldBetweenCalls.h"
 #include "standin/audit.h"
 #include "HostCallback.h"
 #include "standin/tables.h"

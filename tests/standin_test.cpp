@@ -340,37 +340,6 @@ TEST_F(StandinTest, ErrorCellsBelongToTheNamedTable)
     EXPECT_EQ(PR_ENTRYID, rows->aRow[0].lpProps[1].ulPropTag) << "the folder's contents keep theirs";
 }
 
-// Between two calls an action may keep one session, one store and one folder; anything more
-// is named, with its references.
-TEST_F(StandinTest, HeldBetweenCallsNamesWhatIsMore)
-{
-    world.AddStore("Default").root.AddFolder("Work");
-    ComRef<IMsgStore> lpStore;
-    ComRef<IMAPIFolder> lpRoot;
-    OpenRoot("Default", lpStore, lpRoot);
-    ASSERT_TRUE(lpRoot);
-    EXPECT_EQ("", standin::HeldBetweenCalls());
-
-    ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
-    RowSet rows;
-    ASSERT_EQ(HrName(S_OK), HrName(lpTable->QueryRows(10, 0, rows.Out())));
-    lpRoot->AddRef();
-    EXPECT_EQ("folder:IPM_SUBTREE (2), table:hierarchy(IPM_SUBTREE) (1), 2 MAPI buffers",
-        standin::HeldBetweenCalls());
-    lpRoot->Release();
-    rows.Reset();
-    lpTable.Reset();
-    EXPECT_EQ("", standin::HeldBetweenCalls());
-
-    // A second action's store and folder.
-    ComRef<IMsgStore> lpStore2;
-    ComRef<IMAPIFolder> lpRoot2;
-    OpenRoot("Default", lpStore2, lpRoot2);
-    EXPECT_EQ("store:Default (1), folder:IPM_SUBTREE (1)", standin::HeldBetweenCalls());
-    EXPECT_EQ("", standin::HeldBetweenCalls(2));
-}
-
 // Values that a row or a property array lacks come back tagged PT_ERROR, never as garbage.
 TEST_F(StandinTest, MissingValuesComeBackAsErrors)
 {
