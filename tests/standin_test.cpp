@@ -647,6 +647,31 @@ TEST_F(StandinTest, ReadsDeliverAsTold)
     EXPECT_EQ((std::vector<LONG>{200, 200, 200, 200, 200}), standin::RowsAsked("IStream::Read"));
 }
 
+// What a read leaves of the caller's buffer is undefined: every read fills it, a short one behind
+// its bytes and a failed one all through, unless the test turns that off.
+TEST_F(StandinTest, ReadsFillWhatTheyLeaveUnlessTold)
+{
+    standin::Message& message = world.AddStore("Default").root.AddMessage("Sig", std::string("abcdefgh"));
+    ComRef<IMessage> lpMessage;
+    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
+    ComRef<IStream> lpStream;
+    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
+    standin::FailOn("IStream::Read", 2, STG_E_READFAULT);
+    auto read = [&] {
+        char buf[20];
+        std::memset(buf, '#', sizeof buf);
+        ULONG cb = 0;
+        lpStream->Read(buf, sizeof buf, &cb);
+        return std::string(buf, sizeof buf);
+    };
+    const std::string fill("<html>\n\0<HTML>\n\0<html>\n\0", 24);
+    EXPECT_EQ("abcdefgh" + fill.substr(0, 12), read());
+    EXPECT_EQ(fill.substr(0, 20), read()) << "a failed read";
+    EXPECT_EQ(fill.substr(0, 20), read()) << "at the end";
+    standin::FillBeyondReads(false);
+    EXPECT_EQ(std::string(20, '#'), read());
+}
+
 // What the audit catches: an extra Release, a call on a released object, frees of what is no
 // buffer or was freed before; and what it counts: objects and buffers still held.
 TEST_F(StandinTest, AuditCatchesMisuse)

@@ -46,6 +46,10 @@ void FailOn(const std::string& op, int nth, HRESULT hr);  // the nth call of op,
 void ErrorProp(ULONG tag, SCODE err = MAPI_E_NOT_FOUND);
 // Reads deliver at most cb bytes, whatever was asked (0 lifts the limit).
 void LimitReads(ULONG cb);
+// What a Read leaves in the caller's buffer beyond the bytes it delivered is undefined: by default
+// every Read fills it with "<html>", "<HTML>", line feeds and zero bytes, so code that looks past
+// what was read sees them; off (until Reset), the rest of the buffer stays as it was.
+void FillBeyondReads(bool on);
 // The nth Read of a stream returns hr after delivering its bytes (a success code other than
 // S_OK: the bytes are delivered; a failure code: nothing is delivered).
 // Use FailOn("IStream::Read", n, hr).
