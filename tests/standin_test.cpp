@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -440,7 +441,8 @@ TEST_F(StandinTest, OnlySaveChangesWritesTheStore)
     pv.Value.b = FALSE;
     MapiBuf<SPropProblemArray> problems;
     ASSERT_EQ(HrName(S_OK), HrName(lpMessage->SetProps(1, &pv, problems.Out())));
-    EXPECT_FALSE(message.rtf || message.rtfInSync) << "neither reaches the store before the save";
+    EXPECT_EQ(std::nullopt, message.rtf) << "neither reaches the store before the save";
+    EXPECT_EQ(std::nullopt, message.rtfInSync) << "neither reaches the store before the save";
 
     ASSERT_EQ(HrName(S_OK), HrName(lpMessage->SaveChanges(KEEP_OPEN_READWRITE)));
     EXPECT_EQ("Hi!!", message.body.value_or("<none>"));
@@ -691,7 +693,7 @@ TEST_F(StandinTest, AuditCatchesMisuse)
     FreeProws(lpRows);
     EXPECT_EQ(0u, standin::LiveBuffers());
     EXPECT_EQ(0u, lpTable->Release());
-    EXPECT_TRUE(standin::Problems().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::Problems());
     lpTable->Release();
     EXPECT_EQ(HrName(E_UNEXPECTED), HrName(lpTable->QueryRows(1, 0, &lpRows)));
     FreeProws(lpRows);  // null: nothing
