@@ -118,6 +118,13 @@ protected:
         return lpMessage->OpenProperty(tag, &IID_IStream, ulOptions, MAPI_MODIFY, AsUnknownOut(lpStream));
     }
 
+    // The plain body of message for reading, as the action opens a signature's.
+    void OpenBodyToRead(const standin::Message& message, ComRef<IMessage>& lpMessage, ComRef<IStream>& lpStream)
+    {
+        ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
+        ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
+    }
+
     standin::World world;
     ComRef<IMAPISession> lpSession;
     bool fExpectClean = true;
@@ -622,9 +629,9 @@ TEST_F(StandinTest, ReadsDeliverAsTold)
 {
     standin::Message& message = world.AddStore("Default").root.AddMessage("Sig", std::string("abcdefgh"));
     ComRef<IMessage> lpMessage;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
     ComRef<IStream> lpStream;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
+    OpenBodyToRead(message, lpMessage, lpStream);
+    if (!lpStream) return;
     standin::LimitReads(3);
     standin::FailOn("IStream::Read", 2, S_FALSE);
     standin::FailOn("IStream::Read", 3, STG_E_READFAULT);
@@ -655,9 +662,9 @@ TEST_F(StandinTest, ReadsFillWhatTheyLeaveUnlessTold)
 {
     standin::Message& message = world.AddStore("Default").root.AddMessage("Sig", std::string("abcdefgh"));
     ComRef<IMessage> lpMessage;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
     ComRef<IStream> lpStream;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
+    OpenBodyToRead(message, lpMessage, lpStream);
+    if (!lpStream) return;
     standin::FailOn("IStream::Read", 2, STG_E_READFAULT);
     auto read = [&] {
         char buf[20];
