@@ -149,8 +149,6 @@ protected:
     ICustomAction* lpAction = nullptr;
 };
 
-// Arguments: a null name or a null target identifier ends the call before anything is asked of
-// the host; the identifier's byte count is the host's business.
 // What the host passes differently from a proper call, one flag each.
 enum Arguments : unsigned {
     kNullFolderName = 1 << 0,
@@ -158,6 +156,9 @@ enum Arguments : unsigned {
     kZeroCount = 1 << 2,  // the entry identifier's byte count
     kNullCallback = 1 << 3,
 };
+
+// Arguments: a null name or a null target identifier ends the call before anything is asked of
+// the host; the identifier's byte count is the host's business.
 struct ArgumentCase {
     const char* szName;
     unsigned arguments;  // of Arguments
