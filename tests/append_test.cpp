@@ -348,12 +348,10 @@ std::string Describe(const standin::Call& call)
 }
 
 // Each append decides the marker on its own signature alone: a marker in the signature of the
-// call before, even one lying in bytes that this call's shorter read did not reach, converts
-// nothing. Reads leave the rest of the buffer as it was, so those bytes are what the call before
-// left there.
+// call before, or in bytes that this call's shorter read did not reach (the stand-in's reads
+// fill them with markers), converts nothing.
 TEST_F(AppendTest, MarkerOfAnEarlierAppendDecidesNothing)
 {
-    standin::FillBeyondReads(false);
     standin::Message& target = AddTarget(Target::Html);
     const std::string marked = "Regards from the web team\n<html>";
     const standin::Message& first = AddSignature(marked);
