@@ -121,7 +121,7 @@ TEST_F(ResourcesTest, DialogControlsInTabOrder)
         EXPECT_EQ(want.y, item.y);
         EXPECT_EQ(want.cx, item.cx);
         EXPECT_EQ(want.cy, item.cy);
-        EXPECT_TRUE(item.creationData.empty());
+        EXPECT_EQ(0u, item.creationData.size());
     }
 }
 

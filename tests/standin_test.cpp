@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,13 @@ protected:
     HRESULT OpenBody(IMessage* lpMessage, ULONG tag, ULONG ulOptions, ComRef<IStream>& lpStream)
     {
         return lpMessage->OpenProperty(tag, &IID_IStream, ulOptions, MAPI_MODIFY, AsUnknownOut(lpStream));
+    }
+
+    // The plain body of message for reading, as the action opens a signature's.
+    void OpenBodyToRead(const standin::Message& message, ComRef<IMessage>& lpMessage, ComRef<IStream>& lpStream)
+    {
+        ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
+        ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
     }
 
     standin::World world;
@@ -409,7 +417,8 @@ TEST_F(StandinTest, OnlySaveChangesWritesTheStore)
     pv.Value.b = FALSE;
     MapiBuf<SPropProblemArray> problems;
     ASSERT_EQ(HrName(S_OK), HrName(lpMessage->SetProps(1, &pv, problems.Out())));
-    EXPECT_FALSE(message.rtf || message.rtfInSync) << "neither reaches the store before the save";
+    EXPECT_EQ(std::nullopt, message.rtf) << "neither reaches the store before the save";
+    EXPECT_EQ(std::nullopt, message.rtfInSync) << "neither reaches the store before the save";
 
     ASSERT_EQ(HrName(S_OK), HrName(lpMessage->SaveChanges(KEEP_OPEN_READWRITE)));
     EXPECT_EQ("Hi!!", message.body.value_or("<none>"));
@@ -589,9 +598,9 @@ TEST_F(StandinTest, ReadsDeliverAsTold)
 {
     standin::Message& message = world.AddStore("Default").root.AddMessage("Sig", std::string("abcdefgh"));
     ComRef<IMessage> lpMessage;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
     ComRef<IStream> lpStream;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
+    OpenBodyToRead(message, lpMessage, lpStream);
+    if (!lpStream) return;
     standin::LimitReads(3);
     standin::FailOn("IStream::Read", 2, S_FALSE);
     standin::FailOn("IStream::Read", 3, STG_E_READFAULT);
@@ -616,6 +625,31 @@ TEST_F(StandinTest, ReadsDeliverAsTold)
     EXPECT_EQ((std::vector<LONG>{200, 200, 200, 200, 200}), standin::RowsAsked("IStream::Read"));
 }
 
+// What a read leaves of the caller's buffer is undefined: every read fills it, a short one behind
+// its bytes and a failed one all through, unless the test turns that off.
+TEST_F(StandinTest, ReadsFillWhatTheyLeaveUnlessTold)
+{
+    standin::Message& message = world.AddStore("Default").root.AddMessage("Sig", std::string("abcdefgh"));
+    ComRef<IMessage> lpMessage;
+    ComRef<IStream> lpStream;
+    OpenBodyToRead(message, lpMessage, lpStream);
+    if (!lpStream) return;
+    standin::FailOn("IStream::Read", 2, STG_E_READFAULT);
+    auto read = [&] {
+        char buf[20];
+        std::memset(buf, '#', sizeof buf);
+        ULONG cb = 0;
+        lpStream->Read(buf, sizeof buf, &cb);
+        return std::string(buf, sizeof buf);
+    };
+    const std::string fill("<html>\n\0<HTML>\n\0<html>\n\0", 24);
+    EXPECT_EQ("abcdefgh" + fill.substr(0, 12), read());
+    EXPECT_EQ(fill.substr(0, 20), read()) << "a failed read";
+    EXPECT_EQ(fill.substr(0, 20), read()) << "at the end";
+    standin::FillBeyondReads(false);
+    EXPECT_EQ(std::string(20, '#'), read());
+}
+
 // What the audit catches: an extra Release, a call on a released object, frees of what is no
 // buffer or was freed before; and what it counts: objects and buffers still held.
 TEST_F(StandinTest, AuditCatchesMisuse)
@@ -635,7 +669,7 @@ TEST_F(StandinTest, AuditCatchesMisuse)
     FreeProws(lpRows);
     EXPECT_EQ(0u, standin::LiveBuffers());
     EXPECT_EQ(0u, lpTable->Release());
-    EXPECT_TRUE(standin::Problems().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::Problems());
     lpTable->Release();
     EXPECT_EQ(HrName(E_UNEXPECTED), HrName(lpTable->QueryRows(1, 0, &lpRows)));
     FreeProws(lpRows);  // null: nothing

@@ -32,6 +32,7 @@ namespace standin::detail {
 // Audit.cpp: what the test asked for.
 bool ErrorPropFor(ULONG tag, SCODE* pErr);  // whether ErrorProp covers tag, and with which code
 ULONG ReadLimit();                          // 0: none
+bool FillsBeyondReads();
 
 // Records a call's result and hands it back, so a method can end with `return Done(e, hr);`.
 inline HRESULT Done(const CallEntry& e, HRESULT hr)
