@@ -66,6 +66,9 @@ server_started=0
 export WINEPREFIX=$prefix
 export WINEARCH=win32
 export WINEDEBUG=-all
+# Names in the code page 1252, whatever the machine's locale: Wine takes its ANSI code page from the
+# locale (the C one maps to US English, 1252), and its file names and command line from UTF-8.
+export LC_ALL=C.UTF-8
 
 cleanup() {
     local rc=$?
