@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a 32-bit Windows program of the cross build under Wine, the way CTest runs every program of
 # that build (CMAKE_CROSSCOMPILING_EMULATOR): on a virtual X display of its own, with a private
-# Wine prefix, the stand-in MAPI32.DLL beside the program chosen over Wine's own, and a bound on
-# the time. Returns the program's exit code; a program that outlives the bound is killed (124).
+# Wine prefix, the stand-in MAPI32.DLL beside the program chosen over Wine's own, the ANSI code
+# page pinned to 1252, and a bound on the time. Returns the program's exit code; a program that outlives the bound is killed (124).
 #
 #   bash cmake/wine-run.sh [--prefix DIR] [--timeout SECONDS] [--display N] PROGRAM.exe [ARGS...]
 #   bash cmake/wine-run.sh [--prefix DIR] --init       create the prefix, run nothing
