@@ -48,13 +48,14 @@ size_t Hash(const std::string& bytes)
     return std::hash<std::string_view>()(bytes);
 }
 
-}  // namespace
-
+// A store name's letters in small ones, as the store's code page folds them.
 std::string LowerStoreName(std::string name)
 {
     CharLowerBuffA(&name[0], static_cast<DWORD>(name.size()));
     return name;
 }
+
+}  // namespace
 
 std::string Lower(std::string s)
 {
