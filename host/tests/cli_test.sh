@@ -374,6 +374,12 @@ check "check names each name outside code page 1252, with its path, and nothing 
     '[ $rc -eq 1 ] && [ "$(wc -l <"$WORK/out")" -eq 2 ] &&
      grep -q "^$S/Signature/Ελληνικά: its name has a character outside code page 1252.*with all it holds; rename it$" "$WORK/out" &&
      grep -qF "$latin1: its name has a character outside code page 1252, the store'"'"'s, or is no valid UTF-8, so the store leaves it out; rename it" "$WORK/out"'
+F="$WORK/fold"
+rm -rf "$F"; mkdir -p "$F/Signature/Grüße & Co" "$F/Signature/GRÜßE & CO"
+printf 'x' >"$F/Signature/Grüße & Co/a.txt"; printf 'x' >"$F/Signature/GRÜßE & CO/a.txt"
+"$HOST" check "$F" >"$WORK/out" 2>&1; rc=$?
+check "check: sets whose names differ only in letters of code page 1252 that fold" \
+    '[ $rc -eq 1 ] && [ "$(wc -l <"$WORK/out")" -eq 1 ] && grep -qF "$F/Signature/Grüße & Co: a signature set whose name differs from $F/Signature/GRÜßE & CO only in letter case" "$WORK/out"'
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
