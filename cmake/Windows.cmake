@@ -48,9 +48,10 @@ set_tests_properties(dll_reproducible PROPERTIES TIMEOUT 300)
 
 # The stand-in's message stores as MAPI32.DLL, for programs that load the real module: its MAPI
 # functions under the platform's MAPI32 names (platform/mapi32/mapi32.def), its fixture API (World,
-# the audit) exported to the test programs. The user interface, heap and clock are the system's.
+# the audit) exported to the test programs. The user interface, heap, clock and code page are the
+# system's.
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
-list(FILTER STANDIN_SOURCES EXCLUDE REGEX "/(ui|DialogTemplates|ResFile)\\.cpp$")
+list(FILTER STANDIN_SOURCES EXCLUDE REGEX "/(ui|DialogTemplates|ResFile|CodePage)\\.cpp$")
 add_library(standin_mapi32 SHARED ${STANDIN_SOURCES} ${PROJECT_SOURCE_DIR}/platform/mapi32/SystemUi.cpp
     ${PROJECT_SOURCE_DIR}/platform/mapi32/mapi32.def)
 set_target_properties(standin_mapi32 PROPERTIES PREFIX "" OUTPUT_NAME MAPI32 SUFFIX .DLL)

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "HostUi.h"
+#include "StoreNames.h"
 #include "resource.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
@@ -37,7 +38,7 @@ void AskOnTerminal(HWND hDlg)
         if (ctl.windowClass == "Static") std::cerr << ctl.text << "\n";
     }
     const LRESULT cEntries = SendDlgItemMessageA(hDlg, IDC_FOLDER_LIST, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < cEntries; ++i) std::cerr << "  " << (i + 1) << ". " << EntryText(hDlg, i) << "\n";
+    for (LRESULT i = 0; i < cEntries; ++i) std::cerr << "  " << (i + 1) << ". " << Printed(EntryText(hDlg, i)) << "\n";
     if (cEntries <= 0) std::cerr << "  (the list is empty: OK cannot be pressed)\n";
     for (;;) {
         std::cerr << "Number (a blank line cancels): " << std::flush;

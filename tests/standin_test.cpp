@@ -148,7 +148,9 @@ TEST_P(RestrictionTest, TableDoesTheMatching)
 {
     const RestrictionCase& c = GetParam();
     standin::Folder& root = world.AddStore("Default").root;
-    for (const char* sz : {"signature", "Signatures", "SIGNATURE", "My Signature", "Signature"}) root.AddFolder(sz);
+    for (const char* sz : {"signature", "Signatures", "SIGNATURE", "My Signature", "Signature", "Gr\xFC\xDF" "e & Co",
+             "Gr\xFCsse & Co", "\x8Akoda", "\x9C" "uvre"})
+        root.AddFolder(sz);
     root.AddFolder("Signature").hasName = false;
     root.folders[0]->AddFolder("Signature");  // deeper: never in the table
     ComRef<IMsgStore> lpStore;
@@ -184,6 +186,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RestrictionTest,
         RestrictionCase{"ExactCase", RES_CONTENT, FL_FULLSTRING, "Signature", S_OK, {"Signature"}},
         RestrictionCase{"PropertyEq", RES_PROPERTY, RELOP_EQ, "SIGNATURE", S_OK, {"SIGNATURE"}},
         RestrictionCase{"NoMatch", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "Signatur", S_OK, {}},
+        // Letters outside ASCII fold as code page 1252 folds them; sharp s has no capital there.
+        RestrictionCase{"IgnoreCase1252", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "GR\xDC\xDF" "E & CO", S_OK,
+            {"Gr\xFC\xDF" "e & Co"}},
+        RestrictionCase{"IgnoreCaseCaron", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "\x9A" "KODA", S_OK,
+            {"\x8Akoda"}},
+        RestrictionCase{"IgnoreCaseLigature", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "\x8C" "UVRE", S_OK,
+            {"\x9C" "uvre"}},
+        RestrictionCase{"SharpSIsNoDoubleS", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "GR\xDCSSE & CO", S_OK,
+            {"Gr\xFCsse & Co"}},
+        RestrictionCase{"ExactCase1252", RES_CONTENT, FL_FULLSTRING, "GR\xDC\xDF" "E & CO", S_OK, {}},
         RestrictionCase{"Substring", RES_CONTENT, FL_SUBSTRING | FL_IGNORECASE, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"Prefix", RES_CONTENT, FL_PREFIX, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"PropertyNe", RES_PROPERTY, RELOP_NE, "Signature", MAPI_E_TOO_COMPLEX, {}},

@@ -122,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Orders, ListSortTest,
     testing::Values(SortCase{"MixedCase", {"beta", "Alpha", "gamma"}, {"Alpha", "beta", "gamma"}, {0, 0, 2}},
         // an entry equal to others, but for letter case, goes after them
         SortCase{"EqualsKeepArrivalOrder", {"b", "B", "a", "b"}, {"a", "b", "B", "b"}, {0, 1, 0, 3}},
-        SortCase{"PrefixFirst", {"Work2", "work", "Work10"}, {"work", "Work10", "Work2"}, {0, 0, 1}}),
+        SortCase{"PrefixFirst", {"Work2", "work", "Work10"}, {"work", "Work10", "Work2"}, {0, 0, 1}},
+        // letters of code page 1252 fold too: É with é, Ÿ (0x9F) with ÿ (0xFF), after ASCII letters
+        SortCase{"CodePage1252",
+            {"\xE9" "clair", "Zed", "\xC9" "clair", "\x9F" "ves", "\xFF" "ves", "\xDC" "ber"},
+            {"Zed", "\xE9" "clair", "\xC9" "clair", "\xDC" "ber", "\x9F" "ves", "\xFF" "ves"}, {0, 0, 2, 3, 4, 3}}),
     [](const auto& info) { return std::string(info.param.szName); });
 
 struct ScriptCase {

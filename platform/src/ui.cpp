@@ -116,10 +116,16 @@ std::string WindowName(HWND hwnd)
     return "window:unknown";
 }
 
-// LBS_SORT orders without regard to letter case; an entry equal to existing ones goes after them.
-bool SortsBefore(const std::string& a, const std::string& b)
+// LBS_SORT orders without regard to letter case: here the bytes of the names with their letters
+// folded as the code page folds them (CharLowerBuffA). The system's list box collates as the
+// user's locale does (a letter with an accent beside its base letter, punctuation weighed its own
+// way), so names with such characters may be listed in another order there. An entry equal to
+// existing ones goes after them.
+bool SortsBefore(std::string a, std::string b)
 {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
+    CharLowerBuffA(&a[0], static_cast<DWORD>(a.size()));
+    CharLowerBuffA(&b[0], static_cast<DWORD>(b.size()));
+    return a < b;
 }
 
 LRESULT ListMessage(Control& list, UINT msg, WPARAM wParam, LPARAM lParam)
