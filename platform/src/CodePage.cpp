@@ -4,7 +4,7 @@
 // ß, µ, ª and º have no other case in this code page and stay as they are.
 #include <cstddef>
 
-#include "standin/platform.h"
+#include "PlatformSdk.h"
 
 namespace {
 
