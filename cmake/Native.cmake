@@ -6,48 +6,52 @@ endif()
 
 add_library(autosig_product STATIC ${AUTOSIG_SOURCES})
 target_include_directories(autosig_product PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
-    ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/include)
+    ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/sdk)
 if(AUTOSIG_SANITIZE)
     # What the host lends (its callback) is a COM object, a table of operations, not necessarily
     # an object of C++ with its type information: the check of C++ dynamic types does not apply.
     target_compile_options(autosig_product PRIVATE -fno-sanitize=vptr)
 endif()
 
-# The stand-in platform stands on its own: its own declarations, nothing of the product's.
+# The stand-in platform stands on its own: its own declarations, nothing of the product's. Its two
+# faces: the platform's declarations (platform/sdk), which the product sees too, and the fixture
+# API (platform/fixture), which only the tests, the host program and the benchmarks see.
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
 add_library(standin STATIC ${STANDIN_SOURCES})
-target_include_directories(standin PUBLIC ${PROJECT_SOURCE_DIR}/platform/include)
+target_include_directories(standin PUBLIC ${PROJECT_SOURCE_DIR}/platform/sdk ${PROJECT_SOURCE_DIR}/platform/fixture)
 
 # The host's callback, for the tests, the host program and the benchmarks: the host's piece.
 add_library(host_callback STATIC ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp)
 target_include_directories(host_callback PUBLIC ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(host_callback PUBLIC standin)
 
-# The module's resources, compiled by the cross toolchain's resource compiler when it is there,
-# so that the native tests can check the bytes the DLL will carry.
-find_program(AUTOSIG_WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres)
-if(AUTOSIG_WINDRES)
-    set(AUTOSIG_RES ${CMAKE_BINARY_DIR}/autosig.res)
-    add_custom_command(OUTPUT ${AUTOSIG_RES}
-        COMMAND ${AUTOSIG_WINDRES} -O res -I ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/res/autosig.rc -o ${AUTOSIG_RES}
-        DEPENDS ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/res/resource.h
-        COMMENT "Compiling the module's resources")
-    add_custom_target(autosig_res ALL DEPENDS ${AUTOSIG_RES})
-endif()
+# The module's resources, compiled once by the cross toolchain's resource compiler and linked into
+# every native program with the stand-in, which reads them as the loader reads a module's: its
+# DialogBoxParamA builds the dialogs from them, and the tests check the bytes the DLL will carry.
+find_program(AUTOSIG_WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres REQUIRED)
+set(AUTOSIG_RES ${CMAKE_BINARY_DIR}/autosig.res)
+add_custom_command(OUTPUT ${AUTOSIG_RES}
+    COMMAND ${AUTOSIG_WINDRES} -O res -I ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/res/autosig.rc -o ${AUTOSIG_RES}
+    DEPENDS ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/res/resource.h
+    COMMENT "Compiling the module's resources")
+set(AUTOSIG_RES_SOURCE ${CMAKE_BINARY_DIR}/ModuleResources.cpp)
+add_custom_command(OUTPUT ${AUTOSIG_RES_SOURCE}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${AUTOSIG_RES} -DOUTPUT=${AUTOSIG_RES_SOURCE} -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    DEPENDS ${AUTOSIG_RES} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    COMMENT "Embedding the module's resources")
+add_library(module_resources STATIC ${AUTOSIG_RES_SOURCE})
+target_link_libraries(standin INTERFACE module_resources)
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
 # The host's contract, in the test's own numbers; the same file runs against the DLL under Wine.
 list(APPEND TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/contract/NativeHarness.cpp)
+    ${PROJECT_SOURCE_DIR}/tests/contract/NativeHarness.cpp ${PROJECT_SOURCE_DIR}/tests/support/HeldBetweenCalls.cpp)
 add_executable(autosig_tests ${TEST_SOURCES})
 target_link_libraries(autosig_tests PRIVATE autosig_product standin host_callback GTest::gtest GTest::gtest_main)
-target_include_directories(autosig_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-if(AUTOSIG_WINDRES)
-    add_dependencies(autosig_tests autosig_res)
-    target_compile_definitions(autosig_tests PRIVATE AUTOSIG_RES_PATH="${AUTOSIG_RES}")
-endif()
+target_include_directories(autosig_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/support)
+target_compile_definitions(autosig_tests PRIVATE AUTOSIG_RES_PATH="${AUTOSIG_RES}")
 gtest_discover_tests(autosig_tests DISCOVERY_MODE PRE_TEST)
 
 if(EXISTS ${PROJECT_SOURCE_DIR}/host/CMakeLists.txt)

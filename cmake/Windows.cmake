@@ -12,7 +12,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR bash ${AUTOSIG_WINE_RUN} --prefix ${AUTOSIG_WI
 add_library(autosig SHARED ${AUTOSIG_SOURCES} ${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp
     ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/src/entry/autosig.def)
 set_target_properties(autosig PROPERTIES PREFIX "" OUTPUT_NAME autosig)
-target_include_directories(autosig PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/res)
+target_include_directories(autosig PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/res
+    ${PROJECT_SOURCE_DIR}/platform/sdk)
 # The same bytes from any clone at any time: no build path reaches the image (-ffile-prefix-map),
 # and the link stamps no time into the headers or the export directory (--no-insert-timestamp).
 # Stack protection for the module's own code, with a runtime of its own (src/runtime), so no DLL
@@ -47,13 +48,14 @@ set_tests_properties(dll_reproducible PROPERTIES TIMEOUT 300)
 
 # The stand-in's message stores as MAPI32.DLL, for programs that load the real module: its MAPI
 # functions under the platform's MAPI32 names (platform/mapi32/mapi32.def), its fixture API (World,
-# the audit) exported to the test programs. The user interface, heap and clock are the system's.
+# the audit) exported to the test programs. The user interface, heap, clock and code page are the
+# system's.
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
-list(FILTER STANDIN_SOURCES EXCLUDE REGEX "/ui\\.cpp$")
+list(FILTER STANDIN_SOURCES EXCLUDE REGEX "/(ui|DialogTemplates|ResFile|CodePage)\\.cpp$")
 add_library(standin_mapi32 SHARED ${STANDIN_SOURCES} ${PROJECT_SOURCE_DIR}/platform/mapi32/SystemUi.cpp
     ${PROJECT_SOURCE_DIR}/platform/mapi32/mapi32.def)
 set_target_properties(standin_mapi32 PROPERTIES PREFIX "" OUTPUT_NAME MAPI32 SUFFIX .DLL)
-target_include_directories(standin_mapi32 PUBLIC ${PROJECT_SOURCE_DIR}/platform/include)
+target_include_directories(standin_mapi32 PUBLIC ${PROJECT_SOURCE_DIR}/platform/sdk ${PROJECT_SOURCE_DIR}/platform/fixture)
 target_link_options(standin_mapi32 PRIVATE -static -static-libgcc -static-libstdc++
     -Wl,--export-all-symbols -Wl,--exclude-libs,ALL -Wl,--enable-stdcall-fixup)
 target_link_libraries(standin_mapi32 PRIVATE uuid)
@@ -65,10 +67,13 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wi
 
 # The shipped binary end to end: autosig.dll loaded at run time, the system's dialogs driven.
 file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
-list(APPEND E2E_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp)
-add_executable(autosig-e2e ${E2E_SOURCES} ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp)
-target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/host
-    ${PROJECT_SOURCE_DIR}/include)
+list(APPEND E2E_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/HeldBetweenCalls.cpp)
+add_executable(autosig-e2e ${E2E_SOURCES} ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp
+    ${PROJECT_SOURCE_DIR}/shared/WindowDriver.cpp)
+target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/tests/support
+    ${PROJECT_SOURCE_DIR}/shared
+    ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/include)
 target_link_options(autosig-e2e PRIVATE -static -static-libgcc -static-libstdc++)
 target_link_libraries(autosig-e2e PRIVATE standin_mapi32 user32 kernel32 uuid)
 add_dependencies(autosig-e2e autosig)

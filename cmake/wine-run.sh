@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a 32-bit Windows program of the cross build under Wine, the way CTest runs every program of
 # that build (CMAKE_CROSSCOMPILING_EMULATOR): on a virtual X display of its own, with a private
-# Wine prefix, the stand-in MAPI32.DLL beside the program chosen over Wine's own, and a bound on
-# the time. Returns the program's exit code; a program that outlives the bound is killed (124).
+# Wine prefix, the stand-in MAPI32.DLL beside the program chosen over Wine's own, the ANSI code
+# page pinned to 1252, and a bound on the time. Returns the program's exit code; a program that outlives the bound is killed (124).
 #
 #   bash cmake/wine-run.sh [--prefix DIR] [--timeout SECONDS] [--display N] PROGRAM.exe [ARGS...]
 #   bash cmake/wine-run.sh [--prefix DIR] --init       create the prefix, run nothing
@@ -66,6 +66,9 @@ server_started=0
 export WINEPREFIX=$prefix
 export WINEARCH=win32
 export WINEDEBUG=-all
+# Names in the code page 1252, whatever the machine's locale: Wine takes its ANSI code page from the
+# locale (the C one maps to US English, 1252), and its file names and command line from UTF-8.
+export LC_ALL=C.UTF-8
 
 cleanup() {
     local rc=$?

@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "CheckNames.h"
 #include "Commands.h"
 #include "DiskStore.h"
 #include "StoreLock.h"
@@ -204,6 +205,7 @@ int Check(const std::string& storePath)
     if (!fIdle) std::cerr << "autosig-host check: another run holds the store; its temporary files are not judged\n";
     Checker checker(fIdle);
     checker.Walk(store.root, Level::Top);
+    CheckNames(store.root, checker.findings);
     for (const std::string& f : checker.findings) std::cout << f << "\n";
     return checker.findings.empty() ? kExitDone : kExitFailed;
 }

@@ -11,6 +11,7 @@
 #include "HostUi.h"
 #include "HrNames.h"
 #include "StoreLock.h"
+#include "StoreNames.h"
 #include "TempFiles.h"
 #include "standin/audit.h"
 
@@ -147,9 +148,10 @@ std::string WhatHappened(const DiskStore& store, const DiskMessage& target, cons
         if (!store.SignatureRoot())
             return "no \"Signature\" folder at the top of the store: the action succeeds and adds nothing.";
         if (!store.Set())
-            return "no set named \"" + folder + "\" under Signature: the action succeeds and adds nothing.";
+            return "no set named \"" + Printed(folder) + "\" under Signature: the action succeeds and adds nothing.";
         if (store.Set()->messages.empty())
-            return "the set \"" + store.Set()->name + "\" holds no signature: the action succeeds and adds nothing.";
+            return "the set \"" + Printed(store.Set()->name) +
+                "\" holds no signature: the action succeeds and adds nothing.";
         return "the action succeeded (" + HrName(fired.hr) + ") and added nothing.";
     }
     if (fired.hr == E_ACCESSDENIED && fired.signature && fired.signature->message->readOnly)
@@ -174,6 +176,13 @@ int FireOnce(const FireOptions& options, const char* szWho)
         std::cerr << szWho << ": " << error << "\n";
         return kExitCouldNotRun;
     };
+    // The rule's parameter, as the store spells its names.
+    std::string parameter;
+    if (!StoreName(options.folder, parameter)) {
+        std::cerr << szWho << ": --folder " << options.folder
+                  << ": has a character outside code page 1252, the store's, or is no valid UTF-8, so it names no set\n";
+        return kExitUsage;
+    }
     DiskStore store;
     std::string error;
     if (!store.Open(options.store, error)) return couldNotRun(error);
@@ -186,7 +195,7 @@ int FireOnce(const FireOptions& options, const char* szWho)
             std::to_string(static_cast<long>(options.waitSeconds)) + " s; try again later");
     case StoreLock::Result::Failed: return couldNotRun(error);
     }
-    if (!store.LoadSignatures(&options.folder, error)) return couldNotRun(error);
+    if (!store.LoadSignatures(&parameter, error)) return couldNotRun(error);
     const DiskMessage* pTarget = store.LoadMessage(options.message, error);
     if (!pTarget) return couldNotRun(error);
 
@@ -217,8 +226,8 @@ int FireOnce(const FireOptions& options, const char* szWho)
     }
 
     Fired fired{};
-    if (!RunFire(store, *pTarget, options.folder, options.at, fired, error)) return couldNotRun(error);
-    std::cout << "rule: " << fired.displayText << "\n";
+    if (!RunFire(store, *pTarget, parameter, options.at, fired, error)) return couldNotRun(error);
+    std::cout << "rule: " << Printed(fired.displayText) << "\n";
     std::cout << "signature: " << (fired.signature ? Relative(store, fired.signature->stem) : std::string("none"))
               << "\n";
     std::cout << "result: " << HrName(fired.hr) << "\n";
@@ -227,7 +236,7 @@ int FireOnce(const FireOptions& options, const char* szWho)
         std::cout << FileOf(store, *pTarget, AppendsToHtml(*pTarget)) << " is unchanged: the action saved it, but it could not be written\n";
         return couldNotRun(error);
     }
-    std::cout << WhatHappened(store, *pTarget, options.folder, fired, options.dryRun) << "\n";
+    std::cout << WhatHappened(store, *pTarget, parameter, fired, options.dryRun) << "\n";
     if (fired.saved && options.dryRun) {
         const standin::Message& m = *pTarget->message;
         const std::optional<std::string>& body = AppendsToHtml(*pTarget) ? m.html : m.body;
@@ -333,7 +342,7 @@ int Configure(const ConfigureOptions& options)
         std::cerr << "autosig-host configure: no folder chosen (" << HrName(chosen.hr) << ")\n";
         return kExitFailed;
     }
-    std::cout << chosen.name << "\n";
+    std::cout << Printed(chosen.name) << "\n";
     return kExitDone;
 }
 
@@ -379,7 +388,7 @@ int Demo(const DemoOptions& options)
             return kExitFailed;
         }
     }
-    std::cout << "configure: the first signature set in the dialog is \"" << chosen.name << "\"\n\n";
+    std::cout << "configure: the first signature set in the dialog is \"" << Printed(chosen.name) << "\"\n\n";
 
     std::vector<fs::path> samples;
     SampleMessages(storePath, true, samples);
@@ -389,7 +398,7 @@ int Demo(const DemoOptions& options)
         PrintBodies(copy.dir, stem, "before");
         FireOptions fire;
         fire.store = storePath.string();
-        fire.folder = chosen.name;
+        fire.folder = Spelled(chosen.name);
         fire.message = stem.string();
         fire.at = options.at;
         std::cout.flush();

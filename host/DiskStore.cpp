@@ -10,11 +10,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "StoreNames.h"
 #include "TempFiles.h"
+#include "mapi/MapiPlatform.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,28 +37,43 @@ bool IsInside(const fs::path& root, const fs::path& path)
     return true;
 }
 
+std::string NoStoreName(const fs::path& path)
+{
+    return path.string() + ": not part of the store: its name has a character outside code page 1252, the "
+                           "store's, or is no valid UTF-8; rename it";
+}
+
 size_t Hash(const std::string& bytes)
 {
     return std::hash<std::string_view>()(bytes);
+}
+
+// A store name's letters in small ones, as the store's code page folds them.
+std::string LowerStoreName(std::string name)
+{
+    CharLowerBuffA(&name[0], static_cast<DWORD>(name.size()));
+    return name;
 }
 
 }  // namespace
 
 std::string Lower(std::string s)
 {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+    std::string name;
+    if (!StoreName(s, name)) return s;  // not a name of the store: none of its letters fold
+    return Spelled(LowerStoreName(name));
 }
 
 bool SameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && Lower(a) == Lower(b);
+    return Lower(a) == Lower(b);
 }
 
 standin::Folder* FirstMatch(standin::Folder& parent, const std::string& name)
 {
+    const std::string wanted = LowerStoreName(name);
     for (auto& child : parent.folders) {
-        if (child->hasName && SameName(child->name, name)) return child.get();
+        if (child->hasName && LowerStoreName(child->name) == wanted) return child.get();
     }
     return nullptr;
 }
@@ -96,7 +111,9 @@ bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::str
         return false;
     }
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        std::string storeName;
+        if (!StoreName(it->path(), storeName)) continue;  // not part of the store: check names it
+        const std::string name = Spelled(storeName);
         if (IsOwnFile(name)) continue;
         std::error_code ecStatus;
         const fs::file_status st = it->symlink_status(ecStatus);
@@ -105,7 +122,7 @@ bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::str
             : fs::is_directory(st)                     ? DirEntry::Folder
             : fs::is_regular_file(st)                  ? DirEntry::File
                                                        : DirEntry::Other;
-        entries.push_back(DirEntry{name, kind});
+        entries.push_back(DirEntry{name, kind, storeName});
     }
     if (ec) {
         error = dir.string() + ": cannot be listed: " + ec.message();
@@ -119,7 +136,11 @@ bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::str
 bool ReadFileBytes(const fs::path& path, std::string& bytes, std::string& error)
 {
     bytes.clear();
-    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+#ifdef _WIN32
+    std::FILE* f = _wfopen(path.c_str(), L"rb");  // the system's own name: a narrow one is UTF-8 here
+#else
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+#endif
     if (!f) {
         error = path.string() + ": cannot be read: " + std::strerror(errno);
         return false;
@@ -160,7 +181,7 @@ bool CreateTempFile(const fs::path& dir, fs::path& temp, std::string& error)
         std::snprintf(szName, sizeof szName, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
         const fs::path candidate = dir / (std::string(szTempPrefix) + szName);
         SignalBlock block;
-        const HANDLE h = CreateFileA(candidate.string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
@@ -200,7 +221,7 @@ bool WriteAll(const fs::path& temp, const fs::path& original, const std::string&
 #ifdef _WIN32
     // Shared for deletion: the Ctrl+C handler, on a thread of its own, can remove the file while
     // this one still writes it.
-    const HANDLE h = CreateFileA(temp.string().c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
+    const HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         reason = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
@@ -310,9 +331,9 @@ bool DiskStore::Open(const fs::path& storeRoot, std::string& error)
     return true;
 }
 
-standin::Folder& DiskStore::AddFolder(standin::Folder& parent, const fs::path& path)
+standin::Folder& DiskStore::AddFolder(standin::Folder& parent, const fs::path& path, const std::string& name)
 {
-    standin::Folder& child = parent.AddFolder(path.filename().string());
+    standin::Folder& child = parent.AddFolder(name);
     folders.push_back(DiskFolder{&child, path});
     return child;
 }
@@ -322,14 +343,14 @@ bool DiskStore::LoadSignatures(const std::string* set, std::string& error)
     std::vector<DirEntry> entries;
     if (!ListDirectory(root, entries, error)) return false;
     for (const DirEntry& e : entries) {
-        if (e.kind == DirEntry::Folder) AddFolder(*pTop, root / e.name);
+        if (e.kind == DirEntry::Folder) AddFolder(*pTop, root / e.name, e.storeName);
     }
     pSignature = FirstMatch(*pTop, "Signature");
     if (!pSignature) return true;
     const fs::path signatureDir = FolderOf(pSignature)->path;
     if (!ListDirectory(signatureDir, entries, error)) return false;
     for (const DirEntry& e : entries) {
-        if (e.kind == DirEntry::Folder) AddFolder(*pSignature, signatureDir / e.name);
+        if (e.kind == DirEntry::Folder) AddFolder(*pSignature, signatureDir / e.name, e.storeName);
     }
     if (!set) return true;
     pSet = FirstMatch(*pSignature, *set);
@@ -343,9 +364,9 @@ bool DiskStore::LoadMessages(const fs::path& dir, standin::Folder& folder, std::
     std::vector<std::string> stems;  // in byte order, as the entries
     for (const DirEntry& e : entries) {
         if (e.kind != DirEntry::File) continue;
-        const fs::path p(e.name);
-        if (!IsMessageExtension(p.extension().string())) continue;
-        stems.push_back(p.stem().string());
+        const std::string ext = fs::path(e.name).extension().string();
+        if (!IsMessageExtension(ext)) continue;
+        stems.push_back(e.name.substr(0, e.name.size() - ext.size()));
     }
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
@@ -368,11 +389,16 @@ bool DiskStore::AddMessage(standin::Folder& folder, const fs::path& stem, std::s
         error = stem.string() + ": no such message in the store (a message is STEM.txt, STEM.html or STEM.msg)";
         return false;
     }
+    std::string name;
+    if (!StoreName(stem, name)) {
+        error = NoStoreName(stem);
+        return false;
+    }
     DiskMessage dm{};
     dm.stem = stem;
     dm.hadBody = !txt.empty();
     dm.hadHtml = !html.empty();
-    standin::Message& message = folder.AddMessage(stem.filename().string());
+    standin::Message& message = folder.AddMessage(name);
     std::string bytes;
     if (dm.hadBody) {
         if (!ReadFileBytes(txt, bytes, error)) return false;
@@ -426,8 +452,13 @@ const DiskMessage* DiskStore::LoadMessage(const fs::path& messagePath, std::stri
                 (fs::is_symlink(st) ? " is a symbolic link, which is not part of the store)" : " is no folder)");
             return nullptr;
         }
-        standin::Folder* child = folder->Child(part.string());
-        folder = child ? child : &AddFolder(*folder, dir);
+        std::string name;
+        if (!StoreName(part, name)) {
+            error = NoStoreName(dir);
+            return nullptr;
+        }
+        standin::Folder* child = folder->Child(name);
+        folder = child ? child : &AddFolder(*folder, dir, name);
     }
     if (folder == pSet) {
         error = messagePath.string() + ": no such message in the store (a message is STEM.txt, STEM.html or STEM.msg)";

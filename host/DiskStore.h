@@ -43,7 +43,8 @@ public:
     bool Open(const fs::path& root, std::string& error);
 
     // Loads the top folders (names only) and the sets of the first "Signature" folder (names
-    // only), and, when set is given, the messages of the set the action would take for that name.
+    // only), and, when set (a store name) is given, the messages of the set the action would take
+    // for that name.
     bool LoadSignatures(const std::string* set, std::string& error);
 
     // Loads the message that a path names (STEM.txt, STEM.html, STEM.msg or STEM), with the
@@ -67,7 +68,7 @@ public:
     bool WriteBack(const DiskMessage& message, std::string& error) const;
 
 private:
-    standin::Folder& AddFolder(standin::Folder& parent, const fs::path& path);
+    standin::Folder& AddFolder(standin::Folder& parent, const fs::path& path, const std::string& name);
     bool LoadMessages(const fs::path& dir, standin::Folder& folder, std::string& error);
     bool AddMessage(standin::Folder& folder, const fs::path& stem, std::string& error);
 
@@ -76,19 +77,22 @@ private:
     standin::Folder* pSet = nullptr;
 };
 
-// The first immediate subfolder whose name matches without regard to letter case, as the
+// The first immediate subfolder whose store name matches without regard to letter case, as the
 // store's restricted table query finds it.
 standin::Folder* FirstMatch(standin::Folder& parent, const std::string& name);
+// File names as the host spells them, compared and folded as the store's code page folds letters.
 bool SameName(const std::string& a, const std::string& b);
 std::string Lower(std::string s);
 
 // One entry of a directory as the store sees it.
 struct DirEntry {
-    std::string name;
+    std::string name;  // as the host spells file names (StoreNames.h)
     enum Kind { Folder, File, Link, Other } kind;
+    std::string storeName;  // in the store's code page
 };
-// The entries of dir in byte order of their names, without the program's own files; entries
-// that vanish while it is listed are left out. False with a reason when dir cannot be listed.
+// The entries of dir in byte order of their names, without the program's own files and without
+// names that have no store name; entries that vanish while it is listed are left out. False with a
+// reason when dir cannot be listed.
 bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::string& error);
 // Whether a file name is the program's own (a temporary file or the lock), never a message.
 bool IsOwnFile(const std::string& name);

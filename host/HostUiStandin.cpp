@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "HostUi.h"
+#include "StoreNames.h"
 #include "resource.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
@@ -26,13 +27,18 @@ std::string EntryText(HWND hDlg, LRESULT i)
 // line or the end of the input cancels.
 void AskOnTerminal(HWND hDlg)
 {
-    const standin::ui::DialogTemplate& tmpl = standin::ui::SelectionTemplate();
+    // The dialog open now is the one recorded last; its texts are those of its template, read
+    // from the module's resources by the handle and the name the action passed.
+    const standin::ui::Dialog& shown = standin::ui::Dialogs().back();
+    const standin::ui::DialogTemplate tmpl =
+        standin::ui::LoadDialogTemplate(shown.hInstance, reinterpret_cast<LPCSTR>(shown.templateId))
+            .value_or(standin::ui::DialogTemplate{});
     std::cerr << tmpl.caption << "\n";
     for (const standin::ui::ControlTemplate& ctl : tmpl.controls) {
         if (ctl.windowClass == "Static") std::cerr << ctl.text << "\n";
     }
     const LRESULT cEntries = SendDlgItemMessageA(hDlg, IDC_FOLDER_LIST, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < cEntries; ++i) std::cerr << "  " << (i + 1) << ". " << EntryText(hDlg, i) << "\n";
+    for (LRESULT i = 0; i < cEntries; ++i) std::cerr << "  " << (i + 1) << ". " << Printed(EntryText(hDlg, i)) << "\n";
     if (cEntries <= 0) std::cerr << "  (the list is empty: OK cannot be pressed)\n";
     for (;;) {
         std::cerr << "Number (a blank line cancels): " << std::flush;

@@ -1,5 +1,5 @@
 // The Windows host: the system's own dialog and message boxes. With a given choice the user is
-// played by the window driver of the end-to-end tests; without one the dialog waits for a person.
+// played by the window driver it shares with the end-to-end tests; without one the dialog waits for a person.
 #include "HostUi.h"
 #include "WindowDriver.h"
 #include "standin/audit.h"

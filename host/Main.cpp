@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "ProgramFiles.h"
+#include "StoreNames.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ const char szCheckHelp[] =
     "empty sets; sets of more than 32768 signatures; signatures without a plain-text body; read-only\n"
     "signatures (the action opens them for modification); files that cannot be read; files the store\n"
     "skips (extensions in capitals, symbolic links, messages directly in Signature or in a folder inside\n"
-    "a set, .msg files with content, other files in Signature); temporary files left by interrupted runs.\n"
+    "a set, .msg files with content, other files in Signature, names outside code page 1252); temporary\n"
+    "files left by interrupted runs.\n"
     "Reads no body, and goes on past whatever it cannot read.\n" EXIT_STATUS_TEXT;
 
 const char szDemoHelp[] =
@@ -98,6 +100,7 @@ bool WantsHelp(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    host::ReadNamesInAnsiCodePage();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return UsageError("no command given");
     const std::string command = args[0];

@@ -1,6 +1,10 @@
-// What the tests share: the module's two entry points and result codes shown as text.
+// What the tests share: the module's two entry points, result codes shown as text, and checks of
+// the host's marked buffers that show what a buffer holds.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
@@ -39,3 +43,61 @@ inline uint32_t ClockFor(uint32_t count, uint32_t n)
 // dumping the row's bytes. Goes in the test file's own namespace, beside the row's type.
 #define PRINT_CASE_AS(Case, member) \
     [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.member; }
+
+// The host's output buffers hold this mark on every byte before a call, so that any write shows.
+constexpr char kMark = '#';
+
+// Bytes of a marked buffer as a failure shows them: the text escaped, and the run of the mark at
+// its end counted instead of written out ("Alpha\0" then 394 x '#').
+inline std::string ShowMarked(const std::string& bytes)
+{
+    size_t cchText = bytes.size();
+    while (cchText > 0 && bytes[cchText - 1] == kMark) --cchText;
+    std::string shown = "\"";
+    for (size_t i = 0; i < cchText; ++i) {
+        const unsigned char ch = static_cast<unsigned char>(bytes[i]);
+        char sz[8] = {static_cast<char>(ch), '\0'};
+        if (ch == '\0')
+            std::snprintf(sz, sizeof sz, "\\0");
+        else if (ch == '"' || ch == '\\')
+            std::snprintf(sz, sizeof sz, "\\%c", ch);
+        else if (ch < 0x20 || ch >= 0x7F)
+            std::snprintf(sz, sizeof sz, "\\x%02X", ch);
+        shown += sz;
+    }
+    shown += "\"";
+    if (cchText < bytes.size()) shown += " then " + std::to_string(bytes.size() - cchText) + " x '" + kMark + "'";
+    return shown;
+}
+
+// Compares, as text, the cb bytes at pb with what they should be; a failure shows both.
+inline testing::AssertionResult MarkedBytesAre(const std::string& expected, const char* pb, size_t cb)
+{
+    const std::string actual(pb, cb);
+    if (actual == expected) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the buffer holds " << ShowMarked(actual) << ", expected "
+                                       << ShowMarked(expected);
+}
+
+// A marked buffer of cb bytes that holds text and its NUL, the mark behind them.
+inline std::string TextThenMark(const std::string& text, size_t cb)
+{
+    std::string bytes = text + '\0';
+    if (bytes.size() < cb) bytes.append(cb - bytes.size(), kMark);
+    return bytes;
+}
+
+// Where two long texts first differ, with a few bytes around it from each, for bodies too large
+// to print whole.
+inline testing::AssertionResult SameLongText(const std::string& expected, const std::string& actual)
+{
+    if (actual == expected) return testing::AssertionSuccess();
+    size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
+    const size_t iFrom = i < 20 ? 0 : i - 20;
+    return testing::AssertionFailure() << actual.size() << " bytes, expected " << expected.size()
+                                       << "; they differ first at byte " << i << ": from byte " << iFrom << " got "
+                                       << testing::PrintToString(actual.substr(std::min(iFrom, actual.size()), 60))
+                                       << ", expected "
+                                       << testing::PrintToString(expected.substr(std::min(iFrom, expected.size()), 60));
+}

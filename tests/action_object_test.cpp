@@ -83,7 +83,7 @@ TEST_F(ActionObjectTest, FailedAllocationGivesNullAndNoMessage)
 {
     standin::FailOn("HeapAlloc", 1, E_OUTOFMEMORY);
     EXPECT_EQ(nullptr, ExchEntryPoint());
-    EXPECT_TRUE(standin::ui::Boxes().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     EXPECT_EQ(0u, standin::LiveHeapBlocks());
 }
 

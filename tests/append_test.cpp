@@ -254,13 +254,18 @@ INSTANTIATE_TEST_SUITE_P(Bodies, AppendGainTest,
 
 // Appends that fail: the result, the boxes in order, and a target that the store keeps as it was.
 
+// How a failing case's messages differ from a read-write signature with a body, one flag each.
+enum Messages : unsigned {
+    kAsUsual = 0,
+    kSignatureReadOnly = 1 << 0,
+    kTargetReadOnly = 1 << 1,
+    kNoSignatureBody = 1 << 2,
+};
 struct FailCase {
     const char* szName;
     Fault fault;
-    bool fSignatureReadOnly;
-    bool fTargetReadOnly;
+    unsigned messages;  // of Messages
     Target target;
-    bool fSignatureBody;
     HRESULT hr;
     std::vector<std::string> boxes;
 };
@@ -272,10 +277,10 @@ TEST_P(AppendFailTest, LeavesTargetUnsaved)
 {
     const FailCase& c = GetParam();
     standin::Message& target = AddTarget(c.target);
-    target.readOnly = c.fTargetReadOnly;
-    standin::Message& signature = AddSignature(c.fSignatureBody ? std::optional<std::string>(c_longSignature)
-                                                                : std::nullopt);
-    signature.readOnly = c.fSignatureReadOnly;
+    target.readOnly = c.messages & kTargetReadOnly;
+    const bool fBody = !(c.messages & kNoSignatureBody);
+    standin::Message& signature = AddSignature(fBody ? std::optional<std::string>(c_longSignature) : std::nullopt);
+    signature.readOnly = c.messages & kSignatureReadOnly;
     const std::optional<std::string> body = target.body;
     const std::optional<std::string> html = target.html;
 
@@ -295,38 +300,38 @@ const char* const c_writeFailed = "Failed to write signature";
 
 INSTANTIATE_TEST_SUITE_P(Failures, AppendFailTest,
     testing::Values(
-        FailCase{"SignatureAccessDenied", c_noFault, true, false, Target::Html, true, E_ACCESSDENIED,
+        FailCase{"SignatureAccessDenied", c_noFault, kSignatureReadOnly, Target::Html, E_ACCESSDENIED,
             {"Failed to open write Object 1", "Failed to open Prop Object 1"}},
-        FailCase{"SignatureNotOpened", {"IMAPISession::OpenEntry", 1, MAPI_E_INVALID_ENTRYID}, false, false,
-            Target::Html, true, MAPI_E_INVALID_ENTRYID, {"Failed to open Prop Object 1"}},
-        FailCase{"TargetAccessDenied", c_noFault, false, true, Target::Html, true, E_ACCESSDENIED,
+        FailCase{"SignatureNotOpened", {"IMAPISession::OpenEntry", 1, MAPI_E_INVALID_ENTRYID}, kAsUsual,
+            Target::Html, MAPI_E_INVALID_ENTRYID, {"Failed to open Prop Object 1"}},
+        FailCase{"TargetAccessDenied", c_noFault, kTargetReadOnly, Target::Html, E_ACCESSDENIED,
             {"Failed to open write Object", "Failed to open Prop Object"}},
-        FailCase{"TargetNotOpened", {"IMAPISession::OpenEntry", 2, MAPI_E_NOT_FOUND}, false, false, Target::Html,
-            true, MAPI_E_NOT_FOUND, {"Failed to open Prop Object"}},
-        FailCase{"TargetHasNeitherBody", c_noFault, false, false, Target::Neither, true, MAPI_E_NOT_FOUND, {}},
-        FailCase{"PlainBodyNotOpened", {"IMessage::OpenProperty", 2, MAPI_E_NO_ACCESS}, false, false,
-            Target::Plain, true, MAPI_E_NO_ACCESS, {}},
-        FailCase{"SignatureHasNoBody", c_noFault, false, false, Target::Html, false, MAPI_E_NOT_FOUND, {}},
-        FailCase{"SignatureBodyNotOpened", {"IMessage::OpenProperty", 2, MAPI_E_CALL_FAILED}, false, false,
-            Target::Html, true, MAPI_E_CALL_FAILED, {}},
-        FailCase{"SeekToEnd", {"IStream::Seek", 1, STG_E_INVALIDFUNCTION}, false, false, Target::Html, true,
+        FailCase{"TargetNotOpened", {"IMAPISession::OpenEntry", 2, MAPI_E_NOT_FOUND}, kAsUsual, Target::Html,
+            MAPI_E_NOT_FOUND, {"Failed to open Prop Object"}},
+        FailCase{"TargetHasNeitherBody", c_noFault, kAsUsual, Target::Neither, MAPI_E_NOT_FOUND, {}},
+        FailCase{"PlainBodyNotOpened", {"IMessage::OpenProperty", 2, MAPI_E_NO_ACCESS}, kAsUsual,
+            Target::Plain, MAPI_E_NO_ACCESS, {}},
+        FailCase{"SignatureHasNoBody", c_noFault, kNoSignatureBody, Target::Html, MAPI_E_NOT_FOUND, {}},
+        FailCase{"SignatureBodyNotOpened", {"IMessage::OpenProperty", 2, MAPI_E_CALL_FAILED}, kAsUsual,
+            Target::Html, MAPI_E_CALL_FAILED, {}},
+        FailCase{"SeekToEnd", {"IStream::Seek", 1, STG_E_INVALIDFUNCTION}, kAsUsual, Target::Html,
             STG_E_INVALIDFUNCTION, {"Failed to Seek stream to end"}},
-        FailCase{"SeekFromBegin", {"IStream::Seek", 2, STG_E_REVERTED}, false, false, Target::Plain, true,
+        FailCase{"SeekFromBegin", {"IStream::Seek", 2, STG_E_REVERTED}, kAsUsual, Target::Plain,
             STG_E_REVERTED, {"Failed to Seek stream from begin"}},
-        FailCase{"SeparatorWrite", {"IStream::Write", 1, STG_E_MEDIUMFULL}, false, false, Target::Html, true,
+        FailCase{"SeparatorWrite", {"IStream::Write", 1, STG_E_MEDIUMFULL}, kAsUsual, Target::Html,
             STG_E_MEDIUMFULL, {c_writeFailed}},
-        FailCase{"LaterChunkWrite", {"IStream::Write", 3, STG_E_WRITEFAULT}, false, false, Target::Plain, true,
+        FailCase{"LaterChunkWrite", {"IStream::Write", 3, STG_E_WRITEFAULT}, kAsUsual, Target::Plain,
             STG_E_WRITEFAULT, {c_writeFailed}},
-        FailCase{"FirstRead", {"IStream::Read", 1, STG_E_READFAULT}, false, false, Target::Html, true,
+        FailCase{"FirstRead", {"IStream::Read", 1, STG_E_READFAULT}, kAsUsual, Target::Html,
             STG_E_READFAULT, {c_writeFailed}},
-        FailCase{"ReadAfterTwoChunks", {"IStream::Read", 3, STG_E_READFAULT}, false, false, Target::Html, true,
+        FailCase{"ReadAfterTwoChunks", {"IStream::Read", 3, STG_E_READFAULT}, kAsUsual, Target::Html,
             STG_E_READFAULT, {c_writeFailed}},
-        FailCase{"Commit", {"IStream::Commit", 1, STG_E_MEDIUMFULL}, false, false, Target::Html, true,
+        FailCase{"Commit", {"IStream::Commit", 1, STG_E_MEDIUMFULL}, kAsUsual, Target::Html,
             STG_E_MEDIUMFULL, {c_writeFailed}},
-        FailCase{"RtfSync", {"RTFSync", 1, MAPI_E_CALL_FAILED}, false, false, Target::Html, true,
+        FailCase{"RtfSync", {"RTFSync", 1, MAPI_E_CALL_FAILED}, kAsUsual, Target::Html,
             MAPI_E_CALL_FAILED, {"Failed to sysnc Msg"}},
-        FailCase{"SaveChanges", {"IMessage::SaveChanges", 1, MAPI_E_DISK_ERROR}, false, false, Target::Plain,
-            true, MAPI_E_DISK_ERROR, {"Failed to save signature "}}),
+        FailCase{"SaveChanges", {"IMessage::SaveChanges", 1, MAPI_E_DISK_ERROR}, kAsUsual, Target::Plain,
+            MAPI_E_DISK_ERROR, {"Failed to save signature "}}),
     [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.szName); });
 
 // The calls of a whole append, with the flags and the order that the host and the store rely on.
@@ -343,8 +348,8 @@ std::string Describe(const standin::Call& call)
 }
 
 // Each append decides the marker on its own signature alone: a marker in the signature of the
-// call before, even one lying in bytes that this call's shorter read did not reach, converts
-// nothing.
+// call before, or in bytes that this call's shorter read did not reach (the stand-in's reads
+// fill them with markers), converts nothing.
 TEST_F(AppendTest, MarkerOfAnEarlierAppendDecidesNothing)
 {
     standin::Message& target = AddTarget(Target::Html);

@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,18 +51,19 @@ std::string Upper(std::string s)
 // A buffer of the host's: exactly cb bytes on the heap, marked so that any write shows.
 struct HostBuffer {
     std::vector<char> bytes;
-    explicit HostBuffer(size_t cb) : bytes(cb, '#') {}
+    explicit HostBuffer(size_t cb) : bytes(cb, kMark) {}
     char* Get() { return bytes.data(); }
-    bool Untouched() const
+    testing::AssertionResult Untouched() const
     {
-        for (char c : bytes)
-            if (c != '#') return false;
-        return true;
+        return MarkedBytesAre(std::string(bytes.size(), kMark), bytes.data(), bytes.size());
     }
     // s and its NUL at the start.
-    bool Holds(const std::string& s) const
+    testing::AssertionResult Holds(const std::string& s) const
     {
-        return bytes.size() > s.size() && std::memcmp(bytes.data(), s.c_str(), s.size() + 1) == 0;
+        if (bytes.size() <= s.size())
+            return testing::AssertionFailure() << "a buffer of " << bytes.size() << " bytes cannot hold "
+                                               << s.size() << " characters and a NUL";
+        return MarkedBytesAre(s + '\0', bytes.data(), s.size() + 1);
     }
 };
 
@@ -141,7 +141,7 @@ TEST(BoundsTest, SelectionListTakesNamesThatFit)
             EXPECT_TRUE(name2.Holds(name));
         } else {
             EXPECT_EQ(HrName(S_FALSE), HrName(hr));
-            EXPECT_TRUE(ui::Dialogs()[0].entries.empty());
+            EXPECT_EQ(std::vector<std::string>{}, ui::Dialogs()[0].entries);
             EXPECT_TRUE(name1.Untouched());
             EXPECT_TRUE(name2.Untouched());
         }
@@ -301,14 +301,14 @@ TEST_P(BigBodyTest, AppendsTheWholeSignature)
     b.lpSignature->AddFolder("Big").AddMessage("big", signature);
 
     EXPECT_EQ(HrName(S_OK), HrName(b.Execute("Big")));
-    EXPECT_TRUE(ui::Boxes().empty());
+    EXPECT_EQ(std::vector<std::string>{}, ui::BoxTexts());
     EXPECT_EQ(1, b.lpTarget->saves);
     const std::optional<std::string>& stored = fHtml ? b.lpTarget->html : b.lpTarget->body;
     ASSERT_TRUE(stored.has_value());
     const std::string expected = fHtml ? existing + c_htmlSeparator + Converted(signature)
                                        : existing + c_plainSeparator + signature;
     EXPECT_EQ(expected.size(), stored->size());
-    EXPECT_TRUE(expected == *stored) << "the stored body differs from the expected one";
+    EXPECT_TRUE(SameLongText(expected, *stored)) << "the stored body differs from the expected one";
     if (fHtml) {
         EXPECT_EQ(c_szTargetBody, b.lpTarget->body.value_or("(none)"));
     }

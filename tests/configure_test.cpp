@@ -10,6 +10,7 @@
 
 #include "entry/SignatureAction.h"
 #include "select/SelectionDialog.h"
+#include "HeldBetweenCalls.h"
 #include "standin/audit.h"
 #include "HostCallback.h"
 #include "standin/ui.h"
@@ -25,21 +26,13 @@ namespace {
 struct NameBuffer {
     static constexpr size_t cb = 400;
     char sz[cb];
-    NameBuffer() { std::memset(sz, '#', cb); }
+    NameBuffer() { std::memset(sz, kMark, cb); }
     // Exactly szName and its NUL at the start, the mark behind it.
-    bool Holds(const std::string& szName) const
+    testing::AssertionResult Holds(const std::string& szName) const
     {
-        if (std::memcmp(sz, szName.c_str(), szName.size() + 1) != 0) return false;
-        for (size_t i = szName.size() + 1; i < cb; ++i)
-            if (sz[i] != '#') return false;
-        return true;
+        return MarkedBytesAre(TextThenMark(szName, cb), sz, cb);
     }
-    bool Untouched() const
-    {
-        for (char ch : sz)
-            if (ch != '#') return false;
-        return true;
-    }
+    testing::AssertionResult Untouched() const { return MarkedBytesAre(std::string(cb, kMark), sz, cb); }
 };
 
 // The owner's share of an object name in the log: "store:Mailbox" is "store", "folder:Work" stays.
@@ -121,7 +114,7 @@ TEST_F(ConfigureTest, NullBufferIsRefusedBeforeAnythingIsCalled)
     EXPECT_EQ(HrName(E_INVALIDARG), HrName(lpAction->Configure(nullptr, name1.sz, 300, name2.sz, 300)));
     EXPECT_EQ(0, host.cGetSession);
     EXPECT_EQ(cCallsBefore, standin::Calls().size()) << "nothing of the platform is called";
-    EXPECT_TRUE(ui::Dialogs().empty());
+    EXPECT_EQ(0u, ui::Dialogs().size());
     EXPECT_TRUE(name1.Untouched());
     EXPECT_TRUE(name2.Untouched());
 }
@@ -142,12 +135,12 @@ TEST_P(EmptyListTest, OffersNothingAndOkCannotBePressed)
     EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
     ASSERT_EQ(1u, ui::Dialogs().size());
     const ui::Dialog& dialog = ui::Dialogs()[0];
-    EXPECT_TRUE(dialog.entries.empty());
+    EXPECT_EQ(std::vector<std::string>{}, dialog.entries);
     EXPECT_FALSE(dialog.okEnabledAtStart);
     EXPECT_EQ(1, dialog.refusedPresses);
     EXPECT_TRUE(name1.Untouched());
     EXPECT_TRUE(name2.Untouched());
-    EXPECT_TRUE(ui::Boxes().empty()) << "a missing folder is not reported";
+    EXPECT_EQ(std::vector<std::string>{}, ui::BoxTexts()) << "a missing folder is not reported";
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, EmptyListTest,
@@ -373,7 +366,7 @@ TEST_P(FailureTest, ReturnsTheCodeAndKeepsWhatTheTableSays)
     c.pfnFail(host);
     ui::Script({ui::Select(0), ui::Ok()});
     EXPECT_EQ(HrName(c.hr), HrName(Configure()));
-    EXPECT_TRUE(ui::Dialogs().empty());
+    EXPECT_EQ(0u, ui::Dialogs().size());
     EXPECT_TRUE(name1.Untouched());
     EXPECT_TRUE(name2.Untouched());
     EXPECT_EQ(c.released, ReleaseLast());
@@ -487,7 +480,7 @@ TEST_P(NestedConfigureTest, IsBusyAndLeavesTheOpenDialogAlone)
     if (lpOther != lpAction) {
         const size_t iFrom = standin::Calls().size();
         EXPECT_EQ(0u, lpOther->Release());
-        EXPECT_TRUE(ReleasedSince(iFrom).empty()) << "the turned-away object holds nothing";
+        EXPECT_EQ(std::vector<std::string>{}, ReleasedSince(iFrom)) << "the turned-away object holds nothing";
     }
     EXPECT_EQ(kFolderSessionStore, ReleaseLast());
 }
@@ -521,15 +514,16 @@ TEST_F(ConfigureTest, LastReleaseGivesBackFolderSessionStoreInThatOrder)
     EXPECT_EQ(2u, lpAction->AddRef());
     const size_t iFrom = standin::Calls().size();
     EXPECT_EQ(1u, lpAction->Release());
-    EXPECT_TRUE(ReleasedSince(iFrom).empty()) << "a Release above zero gives back nothing";
+    EXPECT_EQ(std::vector<std::string>{}, ReleasedSince(iFrom)) << "a Release above zero gives back nothing";
     EXPECT_EQ(kFolderSessionStore, ReleaseLast());
 }
 
 // GetDisplayText shows the stored parameter as it is, under the same size rule.
+enum class Null { None, Parameter, Text };  // which pointer the host passes as null
 struct DisplayTextCase {
     const char* szName;
     std::string parameter;
-    bool fNullParameter, fNullText;
+    Null null;
     int dSize;  // size minus the parameter's length
     HRESULT hr;
 };
@@ -546,8 +540,9 @@ TEST_P(DisplayTextTest, ReturnsTheParameterUnchanged)
     std::string parameter = c.parameter;
     NameBuffer text;
     const ULONG cch = static_cast<ULONG>(c.parameter.size() + c.dSize);
-    EXPECT_EQ(HrName(c.hr), HrName(lpAction->GetDisplayText(0x12345678, c.fNullParameter ? nullptr : &parameter[0],
-                             c.fNullText ? nullptr : text.sz, cch)));
+    LPSTR lpszParameter = c.null == Null::Parameter ? nullptr : &parameter[0];
+    LPSTR lpszText = c.null == Null::Text ? nullptr : text.sz;
+    EXPECT_EQ(HrName(c.hr), HrName(lpAction->GetDisplayText(0x12345678, lpszParameter, lpszText, cch)));
     if (SUCCEEDED(c.hr))
         EXPECT_TRUE(text.Holds(c.parameter));
     else
@@ -557,13 +552,13 @@ TEST_P(DisplayTextTest, ReturnsTheParameterUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayTextTest,
-    testing::Values(DisplayTextCase{"NullParameter", "Work", true, false, 10, E_INVALIDARG},
-        DisplayTextCase{"NullText", "Work", false, true, 10, E_INVALIDARG},
-        DisplayTextCase{"ExactSize", "Work Signatures", false, false, 0, S_OK},
-        DisplayTextCase{"OneShort", "Work Signatures", false, false, -1, TYPE_E_BUFFERTOOSMALL},
-        DisplayTextCase{"Empty", "", false, false, 0, S_OK},
-        DisplayTextCase{"LongerThanAFolderName", std::string(300, 'x'), false, false, 0, S_OK},
-        DisplayTextCase{"LongerThanAFolderNameOneShort", std::string(300, 'x'), false, false, -1,
+    testing::Values(DisplayTextCase{"NullParameter", "Work", Null::Parameter, 10, E_INVALIDARG},
+        DisplayTextCase{"NullText", "Work", Null::Text, 10, E_INVALIDARG},
+        DisplayTextCase{"ExactSize", "Work Signatures", Null::None, 0, S_OK},
+        DisplayTextCase{"OneShort", "Work Signatures", Null::None, -1, TYPE_E_BUFFERTOOSMALL},
+        DisplayTextCase{"Empty", "", Null::None, 0, S_OK},
+        DisplayTextCase{"LongerThanAFolderName", std::string(300, 'x'), Null::None, 0, S_OK},
+        DisplayTextCase{"LongerThanAFolderNameOneShort", std::string(300, 'x'), Null::None, -1,
             TYPE_E_BUFFERTOOSMALL}),
     [](const auto& info) { return std::string(info.param.szName); });
 

@@ -12,6 +12,7 @@
 
 #include "append/SignatureDraw.h"
 #include "autosig/CustomAction.h"
+#include "HeldBetweenCalls.h"
 #include "standin/audit.h"
 #include "HostCallback.h"
 #include "standin/tables.h"
@@ -149,15 +150,20 @@ protected:
     ICustomAction* lpAction = nullptr;
 };
 
+// What the host passes differently from a proper call, one flag each.
+enum Arguments : unsigned {
+    kNullFolderName = 1 << 0,
+    kNullEntryId = 1 << 1,
+    kZeroCount = 1 << 2,  // the entry identifier's byte count
+    kNullCallback = 1 << 3,
+};
+
 // Arguments: a null name or a null target identifier ends the call before anything is asked of
 // the host; the identifier's byte count is the host's business.
 struct ArgumentCase {
     const char* szName;
-    bool fNullFolderName;
-    bool fNullEntryId;
-    bool fZeroCount;
+    unsigned arguments;  // of Arguments
     HRESULT hr;
-    bool fNullCallback = false;
 };
 PRINT_CASE_AS(ArgumentCase, szName)
 
@@ -170,30 +176,33 @@ TEST_P(ExecuteArgumentTest, RefusesOnlyNullPointers)
     std::vector<BYTE> eid = world.EntryIdOf(*lpTarget);
     CHAR szName[] = "Nowhere";  // matches no subfolder: the call ends before anything is appended
     const size_t iBefore = standin::Calls().size();
-    const HRESULT hr = lpAction->Execute(c.fNullCallback ? nullptr : &host, c.fNullFolderName ? nullptr : szName,
-        c.fZeroCount ? 0 : static_cast<ULONG>(eid.size()), c.fNullEntryId ? nullptr : reinterpret_cast<LPENTRYID>(eid.data()));
+    const ULONG cbEntryId = (c.arguments & kZeroCount) ? 0 : static_cast<ULONG>(eid.size());
+    const HRESULT hr = lpAction->Execute((c.arguments & kNullCallback) ? nullptr : &host,
+        (c.arguments & kNullFolderName) ? nullptr : szName, cbEntryId,
+        (c.arguments & kNullEntryId) ? nullptr : reinterpret_cast<LPENTRYID>(eid.data()));
     EXPECT_EQ(HrName(c.hr), HrName(hr));
     const bool fRefused = c.hr == E_INVALIDARG;
     EXPECT_EQ(fRefused ? 0 : 1, host.cGetSession);
-    EXPECT_EQ(fRefused, standin::Calls().size() == iBefore) << "a refused call calls nothing";
-    EXPECT_TRUE(standin::ui::BoxTexts().empty());
+    EXPECT_EQ(fRefused, standin::Calls().size() == iBefore)
+        << "a refused call calls nothing; this one made " << standin::Calls().size() - iBefore << " calls";
+    EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     EXPECT_EQ(szTargetBody, TargetBody());
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ExecuteArgumentTest,
-    testing::Values(ArgumentCase{"NullFolderName", true, false, false, E_INVALIDARG},
-        ArgumentCase{"NullEntryId", false, true, false, E_INVALIDARG},
-        ArgumentCase{"NullEntryIdZeroCount", false, true, true, E_INVALIDARG},
-        ArgumentCase{"BothNull", true, true, false, E_INVALIDARG},
-        ArgumentCase{"ZeroCountPasses", false, false, true, S_OK},
-        ArgumentCase{"NullCallback", false, false, false, E_INVALIDARG, true}),
+    testing::Values(ArgumentCase{"NullFolderName", kNullFolderName, E_INVALIDARG},
+        ArgumentCase{"NullEntryId", kNullEntryId, E_INVALIDARG},
+        ArgumentCase{"NullEntryIdZeroCount", kNullEntryId | kZeroCount, E_INVALIDARG},
+        ArgumentCase{"BothNull", kNullFolderName | kNullEntryId, E_INVALIDARG},
+        ArgumentCase{"ZeroCountPasses", kZeroCount, S_OK},
+        ArgumentCase{"NullCallback", kNullCallback, E_INVALIDARG}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.szName); });
 
 TEST_F(ExecuteTest, StoreWithoutSignatureFolderGivesSFalse)
 {
     world.stores[0]->root.AddFolder("Signatures");  // more than the word: not the folder
     EXPECT_EQ(HrName(S_FALSE), HrName(Execute("Funny")));
-    EXPECT_TRUE(standin::ui::BoxTexts().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     EXPECT_EQ(szTargetBody, TargetBody());
     EXPECT_EQ(0, lpTarget->saves);
 }
@@ -216,7 +225,7 @@ TEST_P(ExecuteNameTest, SelectsWholeNameInAnyCase)
     AddSubfolder("Work", 1).messages[0]->body = "work signature";
 
     EXPECT_EQ(HrName(S_OK), HrName(Execute(c.szFolderName)));
-    EXPECT_TRUE(standin::ui::BoxTexts().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     if (c.szSelected) {
         EXPECT_EQ(PlainSigned(c.szSignature), TargetBody());
         EXPECT_EQ(1, lpTarget->saves);
@@ -273,7 +282,7 @@ TEST_P(ExecuteEmptyTest, EndsBeforeTheDraw)
     EXPECT_EQ(0u, standin::CountOf("GetSystemTimeAsFileTime")) << "the generator is not seeded";
     EXPECT_EQ(0u, standin::CountOf("IMAPIFolder::GetContentsTable"));
     EXPECT_EQ(szTargetBody, TargetBody());
-    EXPECT_TRUE(standin::ui::BoxTexts().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ExecuteEmptyTest,
@@ -436,7 +445,7 @@ TEST_P(ExecuteShortTableTest, EndsWithSuccessAndNothingAppended)
     EXPECT_LT(LastIndexOf("IMAPITable::QueryRows"), LastIndexOf("FreeProws")) << "the empty batch is freed";
     EXPECT_EQ(0u, standin::CountOf("IMAPISession::OpenEntry")) << "nothing is opened for the append";
     EXPECT_EQ(szTargetBody, TargetBody());
-    EXPECT_TRUE(standin::ui::BoxTexts().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ExecuteShortTableTest,
@@ -470,7 +479,7 @@ TEST_P(ExecuteEntryIdTest, OpensOnlyARowThatHasIt)
     EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
     EXPECT_EQ(c.fAppended ? PlainSigned(SignatureText(4)) : std::string(szTargetBody), TargetBody());
     EXPECT_EQ(c.fAppended ? 2u : 0u, standin::CountOf("IMAPISession::OpenEntry"));
-    EXPECT_TRUE(standin::ui::BoxTexts().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     EXPECT_EQ(c.heldAtEnd, EndAction());
 }
 
@@ -636,7 +645,7 @@ TEST_P(ExecuteEndToEndTest, StoresTheSignedBody)
     EXPECT_EQ(HrName(S_OK), HrName(Execute("work")));
     EXPECT_EQ(c.szStored, c.fHtml ? lpTarget->html.value_or("<none>") : TargetBody());
     EXPECT_EQ(1, lpTarget->saves);
-    EXPECT_TRUE(standin::ui::BoxTexts().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ExecuteEndToEndTest,

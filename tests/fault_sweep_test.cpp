@@ -5,6 +5,7 @@
 // handling call by call and knows nothing of how the action is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "autosig/CustomAction.h"
+#include "HeldBetweenCalls.h"
 #include "standin/audit.h"
 #include "HostCallback.h"
 #include "standin/tables.h"
@@ -55,12 +57,16 @@ std::string Repeat(const std::string& s, size_t n)
 }
 
 enum class Operation { Configure, Execute };
+// Html: the target has PR_BODY_HTML_A (and PR_BODY_A); Plain: PR_BODY_A only.
+enum class Target { Plain, Html };
+// ReadOnly: the chosen signature may not be modified, OpenEntry says E_ACCESSDENIED.
+enum class Signature { Modifiable, ReadOnly };
 
 struct Scenario {
     const char* szName;
     Operation operation;
-    bool fHtmlTarget;         // the target has PR_BODY_HTML_A (and PR_BODY_A); else PR_BODY_A only
-    bool fReadOnlySignature;  // the chosen signature may not be modified: OpenEntry says E_ACCESSDENIED
+    Target target;
+    Signature access;         // of the chosen signature
     uint32_t cMessages;       // in the subfolder "Work"
     uint32_t position;        // the one chosen, from 1
     std::string signature;    // its body
@@ -93,14 +99,7 @@ std::ostream& operator<<(std::ostream& os, const Stored& s)
 // The host's output buffers for Configure, marked so that any write shows.
 struct NameBuffer {
     char sz[300];
-    NameBuffer() { std::memset(sz, '#', sizeof sz); }
-    bool Untouched() const
-    {
-        for (char c : sz)
-            if (c != '#') return false;
-        return true;
-    }
-    bool Holds(const char* szName) const { return std::memcmp(sz, szName, std::strlen(szName) + 1) == 0; }
+    NameBuffer() { std::memset(sz, kMark, sizeof sz); }
 };
 
 // One run of a scenario, as the host and the user saw it.
@@ -109,8 +108,7 @@ struct Observed {
     HRESULT hr = S_OK;
     std::vector<ui::Box> boxes;
     std::vector<standin::Call> calls;
-    bool fNamesUntouched = true;
-    bool fNamesHoldChoice = false;
+    std::string name1, name2;  // the bytes of Configure's two buffers afterwards
     std::vector<Stored> before, after;  // every message of the store, in one fixed order
     size_t iTarget = 0;                 // the target among them
     std::string audit;                  // what the audit found wrong; empty when clean
@@ -124,7 +122,7 @@ void Build(standin::World& world, const Scenario& s, std::vector<standin::Messag
     standin::Message*& lpTarget)
 {
     standin::Folder& root = world.AddStore("Default").root;
-    lpTarget = s.fHtmlTarget ? &root.AddFolder("Inbox").AddMessage("Target", c_szTargetBody, c_szTargetHtml)
+    lpTarget = s.target == Target::Html ? &root.AddFolder("Inbox").AddMessage("Target", c_szTargetBody, c_szTargetHtml)
                              : &root.AddFolder("Inbox").AddMessage("Target", c_szTargetBody);
     standin::Folder& signature = root.AddFolder("Signature");
     messages.push_back(lpTarget);
@@ -134,7 +132,7 @@ void Build(standin::World& world, const Scenario& s, std::vector<standin::Messag
         standin::Message& m = work.AddMessage("sig " + std::to_string(i), "signature " + std::to_string(i));
         if (i == s.position) {
             m.body = s.signature;
-            m.readOnly = s.fReadOnlySignature;
+            m.readOnly = s.access == Signature::ReadOnly;
         }
         messages.push_back(&m);
     }
@@ -185,8 +183,8 @@ Observed RunScenario(const Scenario& s, size_t iFault = 0, HRESULT hrFault = S_O
 
         run.boxes = ui::Boxes();
         run.calls = standin::Calls();
-        run.fNamesUntouched = name1.Untouched() && name2.Untouched();
-        run.fNamesHoldChoice = name1.Holds(c_szChosenFolder) && name2.Holds(c_szChosenFolder);
+        run.name1.assign(name1.sz, sizeof name1.sz);
+        run.name2.assign(name2.sz, sizeof name2.sz);
         for (const standin::Message* m : messages) run.after.push_back(StoredOf(*m));
         run.cCallbackReferenceCalls = host.cReferenceCalls;
         if (!standin::AuditClean(&run.audit) && run.audit.empty()) run.audit = "not clean";
@@ -268,11 +266,11 @@ Expected Clean(const Scenario& s)
     Expected e;
     if (s.operation == Operation::Configure) {
         e.fNamesWritten = true;
-    } else if (s.fReadOnlySignature) {
+    } else if (s.access == Signature::ReadOnly) {
         e.hr = E_ACCESSDENIED;
         e.boxes = {"Failed to open write Object 1", "Failed to open Prop Object 1"};
     } else {
-        e.append = s.fHtmlTarget ? Expected::Html : Expected::Plain;
+        e.append = s.target == Target::Html ? Expected::Html : Expected::Plain;
     }
     return e;
 }
@@ -411,8 +409,16 @@ void CheckRun(const Scenario& s, const Observed& run, const Expected& e)
     EXPECT_EQ("", run.audit);
     EXPECT_EQ(0, run.cCallbackReferenceCalls) << "the callback is only borrowed";
     if (s.operation == Operation::Configure) {
-        EXPECT_EQ(e.fNamesWritten, run.fNamesHoldChoice);
-        EXPECT_EQ(!e.fNamesWritten, run.fNamesUntouched);
+        // Written: the chosen name and its NUL at the start; else the mark alone.
+        const std::string chosen = std::string(c_szChosenFolder) + '\0';
+        for (const std::string* pName : {&run.name1, &run.name2}) {
+            if (e.fNamesWritten)
+                EXPECT_TRUE(MarkedBytesAre(chosen, pName->data(), std::min(chosen.size(), pName->size())))
+                    << (pName == &run.name1 ? "first" : "second") << " buffer";
+            else
+                EXPECT_TRUE(MarkedBytesAre(std::string(pName->size(), kMark), pName->data(), pName->size()))
+                    << (pName == &run.name1 ? "first" : "second") << " buffer";
+        }
     }
     const std::vector<Stored> expected = ExpectedStore(s, run, e);
     ASSERT_EQ(expected.size(), run.after.size());
@@ -477,12 +483,16 @@ TEST_P(FaultSweepTest, EveryFaultEndsAsPromised)
 const std::string c_longSignature = Repeat(Filler(43) + "\r\n", 10) + Filler(4) + "\n";
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweepTest,
-    testing::Values(Scenario{"ConfigureOk", Operation::Configure, false, false, 3, 2, "signature 2"},
-        Scenario{"ExecutePlain", Operation::Execute, false, false, 3, 2, "Best regards\r\nMe\n"},
-        Scenario{"ExecuteHtmlChunks", Operation::Execute, true, false, 3, 3, c_longSignature},
-        Scenario{"ExecutePastHundred", Operation::Execute, false, false, 150, 123, "Row 123\r\n"},
-        Scenario{"ExecuteAccessDenied", Operation::Execute, false, true, 3, 1, "Not mine\r\n"},
-        Scenario{"ExecutePagingProvider", Operation::Execute, false, false, 150, 123, "Row 123\r\n", 7}),
+    testing::Values(
+        Scenario{"ConfigureOk", Operation::Configure, Target::Plain, Signature::Modifiable, 3, 2, "signature 2"},
+        Scenario{"ExecutePlain", Operation::Execute, Target::Plain, Signature::Modifiable, 3, 2,
+            "Best regards\r\nMe\n"},
+        Scenario{"ExecuteHtmlChunks", Operation::Execute, Target::Html, Signature::Modifiable, 3, 3, c_longSignature},
+        Scenario{"ExecutePastHundred", Operation::Execute, Target::Plain, Signature::Modifiable, 150, 123,
+            "Row 123\r\n"},
+        Scenario{"ExecuteAccessDenied", Operation::Execute, Target::Plain, Signature::ReadOnly, 3, 1, "Not mine\r\n"},
+        Scenario{"ExecutePagingProvider", Operation::Execute, Target::Plain, Signature::Modifiable, 150, 123,
+            "Row 123\r\n", 7}),
     [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.szName); });
 
 }  // namespace

@@ -7,12 +7,10 @@
 #include <iterator>
 #include <string>
 
-#include "ResFile.h"
+#include "standin/ResFile.h"
 #include "standin/ui.h"
 
 namespace {
-
-#ifdef AUTOSIG_RES_PATH
 
 class ResourcesTest : public testing::Test {
 protected:
@@ -123,15 +121,19 @@ TEST_F(ResourcesTest, DialogControlsInTabOrder)
         EXPECT_EQ(want.y, item.y);
         EXPECT_EQ(want.cx, item.cx);
         EXPECT_EQ(want.cy, item.cy);
-        EXPECT_TRUE(item.creationData.empty());
+        EXPECT_EQ(0u, item.creationData.size());
     }
 }
 
-// The stand-in's dialogs are built from the same template the module carries.
-TEST_F(ResourcesTest, StandInTemplateMatchesResource)
+// The stand-in's dialogs are built from the same template the module carries, found by the
+// module's instance and the template's number.
+TEST_F(ResourcesTest, StandInLoadsTheModulesTemplate)
 {
     const resfile::DialogEx dlg = Dialog();
-    const standin::ui::DialogTemplate& tmpl = standin::ui::SelectionTemplate();
+    const std::optional<standin::ui::DialogTemplate> loaded =
+        standin::ui::LoadDialogTemplate(standin::ui::ModuleInstance(), MAKEINTRESOURCEA(101));
+    ASSERT_TRUE(loaded) << "template 101 not found in the module's resources";
+    const standin::ui::DialogTemplate& tmpl = *loaded;
     EXPECT_EQ(Hex(tmpl.style), Hex(dlg.style));
     EXPECT_EQ(Hex(tmpl.exStyle), Hex(dlg.exStyle));
     EXPECT_EQ(tmpl.x, dlg.x);
@@ -178,14 +180,5 @@ TEST_F(ResourcesTest, VersionBlock)
     EXPECT_EQ("Custom action for adding signatures based on rules",
         resfile::VersionString(*root, "Comments").value_or("(none)"));
 }
-
-#else
-
-TEST(ResourcesTest, NeedsResourceCompiler)
-{
-    GTEST_SKIP() << "no resource compiler: the module's resources were not compiled";
-}
-
-#endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,13 @@ protected:
         return lpMessage->OpenProperty(tag, &IID_IStream, ulOptions, MAPI_MODIFY, AsUnknownOut(lpStream));
     }
 
+    // The plain body of message for reading, as the action opens a signature's.
+    void OpenBodyToRead(const standin::Message& message, ComRef<IMessage>& lpMessage, ComRef<IStream>& lpStream)
+    {
+        ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
+        ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
+    }
+
     standin::World world;
     ComRef<IMAPISession> lpSession;
     bool fExpectClean = true;
@@ -140,7 +148,9 @@ TEST_P(RestrictionTest, TableDoesTheMatching)
 {
     const RestrictionCase& c = GetParam();
     standin::Folder& root = world.AddStore("Default").root;
-    for (const char* sz : {"signature", "Signatures", "SIGNATURE", "My Signature", "Signature"}) root.AddFolder(sz);
+    for (const char* sz : {"signature", "Signatures", "SIGNATURE", "My Signature", "Signature", "Gr\xFC\xDF" "e & Co",
+             "Gr\xFCsse & Co", "\x8Akoda", "\x9C" "uvre"})
+        root.AddFolder(sz);
     root.AddFolder("Signature").hasName = false;
     root.folders[0]->AddFolder("Signature");  // deeper: never in the table
     ComRef<IMsgStore> lpStore;
@@ -176,6 +186,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RestrictionTest,
         RestrictionCase{"ExactCase", RES_CONTENT, FL_FULLSTRING, "Signature", S_OK, {"Signature"}},
         RestrictionCase{"PropertyEq", RES_PROPERTY, RELOP_EQ, "SIGNATURE", S_OK, {"SIGNATURE"}},
         RestrictionCase{"NoMatch", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "Signatur", S_OK, {}},
+        // Letters outside ASCII fold as code page 1252 folds them; sharp s has no capital there.
+        RestrictionCase{"IgnoreCase1252", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "GR\xDC\xDF" "E & CO", S_OK,
+            {"Gr\xFC\xDF" "e & Co"}},
+        RestrictionCase{"IgnoreCaseCaron", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "\x9A" "KODA", S_OK,
+            {"\x8Akoda"}},
+        RestrictionCase{"IgnoreCaseLigature", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "\x8C" "UVRE", S_OK,
+            {"\x9C" "uvre"}},
+        RestrictionCase{"SharpSIsNoDoubleS", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "GR\xDCSSE & CO", S_OK,
+            {"Gr\xFCsse & Co"}},
+        RestrictionCase{"ExactCase1252", RES_CONTENT, FL_FULLSTRING, "GR\xDC\xDF" "E & CO", S_OK, {}},
         RestrictionCase{"Substring", RES_CONTENT, FL_SUBSTRING | FL_IGNORECASE, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"Prefix", RES_CONTENT, FL_PREFIX, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"PropertyNe", RES_PROPERTY, RELOP_NE, "Signature", MAPI_E_TOO_COMPLEX, {}},
@@ -340,37 +360,6 @@ TEST_F(StandinTest, ErrorCellsBelongToTheNamedTable)
     EXPECT_EQ(PR_ENTRYID, rows->aRow[0].lpProps[1].ulPropTag) << "the folder's contents keep theirs";
 }
 
-// Between two calls an action may keep one session, one store and one folder; anything more
-// is named, with its references.
-TEST_F(StandinTest, HeldBetweenCallsNamesWhatIsMore)
-{
-    world.AddStore("Default").root.AddFolder("Work");
-    ComRef<IMsgStore> lpStore;
-    ComRef<IMAPIFolder> lpRoot;
-    OpenRoot("Default", lpStore, lpRoot);
-    ASSERT_TRUE(lpRoot);
-    EXPECT_EQ("", standin::HeldBetweenCalls());
-
-    ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
-    RowSet rows;
-    ASSERT_EQ(HrName(S_OK), HrName(lpTable->QueryRows(10, 0, rows.Out())));
-    lpRoot->AddRef();
-    EXPECT_EQ("folder:IPM_SUBTREE (2), table:hierarchy(IPM_SUBTREE) (1), 2 MAPI buffers",
-        standin::HeldBetweenCalls());
-    lpRoot->Release();
-    rows.Reset();
-    lpTable.Reset();
-    EXPECT_EQ("", standin::HeldBetweenCalls());
-
-    // A second action's store and folder.
-    ComRef<IMsgStore> lpStore2;
-    ComRef<IMAPIFolder> lpRoot2;
-    OpenRoot("Default", lpStore2, lpRoot2);
-    EXPECT_EQ("store:Default (1), folder:IPM_SUBTREE (1)", standin::HeldBetweenCalls());
-    EXPECT_EQ("", standin::HeldBetweenCalls(2));
-}
-
 // Values that a row or a property array lacks come back tagged PT_ERROR, never as garbage.
 TEST_F(StandinTest, MissingValuesComeBackAsErrors)
 {
@@ -440,7 +429,8 @@ TEST_F(StandinTest, OnlySaveChangesWritesTheStore)
     pv.Value.b = FALSE;
     MapiBuf<SPropProblemArray> problems;
     ASSERT_EQ(HrName(S_OK), HrName(lpMessage->SetProps(1, &pv, problems.Out())));
-    EXPECT_FALSE(message.rtf || message.rtfInSync) << "neither reaches the store before the save";
+    EXPECT_EQ(std::nullopt, message.rtf) << "neither reaches the store before the save";
+    EXPECT_EQ(std::nullopt, message.rtfInSync) << "neither reaches the store before the save";
 
     ASSERT_EQ(HrName(S_OK), HrName(lpMessage->SaveChanges(KEEP_OPEN_READWRITE)));
     EXPECT_EQ("Hi!!", message.body.value_or("<none>"));
@@ -620,9 +610,9 @@ TEST_F(StandinTest, ReadsDeliverAsTold)
 {
     standin::Message& message = world.AddStore("Default").root.AddMessage("Sig", std::string("abcdefgh"));
     ComRef<IMessage> lpMessage;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
     ComRef<IStream> lpStream;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
+    OpenBodyToRead(message, lpMessage, lpStream);
+    if (!lpStream) return;
     standin::LimitReads(3);
     standin::FailOn("IStream::Read", 2, S_FALSE);
     standin::FailOn("IStream::Read", 3, STG_E_READFAULT);
@@ -647,6 +637,31 @@ TEST_F(StandinTest, ReadsDeliverAsTold)
     EXPECT_EQ((std::vector<LONG>{200, 200, 200, 200, 200}), standin::RowsAsked("IStream::Read"));
 }
 
+// What a read leaves of the caller's buffer is undefined: every read fills it, a short one behind
+// its bytes and a failed one all through, unless the test turns that off.
+TEST_F(StandinTest, ReadsFillWhatTheyLeaveUnlessTold)
+{
+    standin::Message& message = world.AddStore("Default").root.AddMessage("Sig", std::string("abcdefgh"));
+    ComRef<IMessage> lpMessage;
+    ComRef<IStream> lpStream;
+    OpenBodyToRead(message, lpMessage, lpStream);
+    if (!lpStream) return;
+    standin::FailOn("IStream::Read", 2, STG_E_READFAULT);
+    auto read = [&] {
+        char buf[20];
+        std::memset(buf, '#', sizeof buf);
+        ULONG cb = 0;
+        lpStream->Read(buf, sizeof buf, &cb);
+        return std::string(buf, sizeof buf);
+    };
+    const std::string fill("<html>\n\0<HTML>\n\0<html>\n\0", 24);
+    EXPECT_EQ("abcdefgh" + fill.substr(0, 12), read());
+    EXPECT_EQ(fill.substr(0, 20), read()) << "a failed read";
+    EXPECT_EQ(fill.substr(0, 20), read()) << "at the end";
+    standin::FillBeyondReads(false);
+    EXPECT_EQ(std::string(20, '#'), read());
+}
+
 // What the audit catches: an extra Release, a call on a released object, frees of what is no
 // buffer or was freed before; and what it counts: objects and buffers still held.
 TEST_F(StandinTest, AuditCatchesMisuse)
@@ -666,7 +681,7 @@ TEST_F(StandinTest, AuditCatchesMisuse)
     FreeProws(lpRows);
     EXPECT_EQ(0u, standin::LiveBuffers());
     EXPECT_EQ(0u, lpTable->Release());
-    EXPECT_TRUE(standin::Problems().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::Problems());
     lpTable->Release();
     EXPECT_EQ(HrName(E_UNEXPECTED), HrName(lpTable->QueryRows(1, 0, &lpRows)));
     FreeProws(lpRows);  // null: nothing

@@ -122,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Orders, ListSortTest,
     testing::Values(SortCase{"MixedCase", {"beta", "Alpha", "gamma"}, {"Alpha", "beta", "gamma"}, {0, 0, 2}},
         // an entry equal to others, but for letter case, goes after them
         SortCase{"EqualsKeepArrivalOrder", {"b", "B", "a", "b"}, {"a", "b", "B", "b"}, {0, 1, 0, 3}},
-        SortCase{"PrefixFirst", {"Work2", "work", "Work10"}, {"work", "Work10", "Work2"}, {0, 0, 1}}),
+        SortCase{"PrefixFirst", {"Work2", "work", "Work10"}, {"work", "Work10", "Work2"}, {0, 0, 1}},
+        // letters of code page 1252 fold too: É with é, Ÿ (0x9F) with ÿ (0xFF), after ASCII letters
+        SortCase{"CodePage1252",
+            {"\xE9" "clair", "Zed", "\xC9" "clair", "\x9F" "ves", "\xFF" "ves", "\xDC" "ber"},
+            {"Zed", "\xE9" "clair", "\xC9" "clair", "\xDC" "ber", "\x9F" "ves", "\xFF" "ves"}, {0, 0, 2, 3, 4, 3}}),
     [](const auto& info) { return std::string(info.param.szName); });
 
 struct ScriptCase {
@@ -151,7 +155,7 @@ TEST_P(ScriptTest, PlaysTheUser)
     EXPECT_FALSE(dialog.okEnabledAtStart);
     EXPECT_EQ(c.refusedPresses, dialog.refusedPresses);
     EXPECT_EQ(c.okAfterStep, dialog.okEnabledAfterStep);
-    EXPECT_EQ(c.fLeftOpen, HasProblem("dialog left open by the script"));
+    EXPECT_EQ(c.fLeftOpen, HasProblem("dialog left open by the script")) << testing::PrintToString(standin::Problems());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ScriptTest,
@@ -198,7 +202,7 @@ TEST_F(UiStandInTest, ListAndWindowMessages)
         char sz[8];
         std::memset(sz, '#', sizeof sz);
         EXPECT_EQ(1, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(sz)));
-        EXPECT_EQ(0, std::memcmp(sz, "b\0#", 3));  // the text and its NUL, nothing more
+        EXPECT_EQ(std::string("b\0#", 3), std::string(sz, 3));  // the text and its NUL, nothing more
         EXPECT_EQ(1, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXTLEN, 2, 0));
         EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(sz)));
         EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXTLEN, 3, 0));
@@ -244,14 +248,19 @@ TEST_F(UiStandInTest, NestedDialogPlaysTheStepsAfterItsOpener)
     EXPECT_EQ(std::vector<std::string>({"inner1", "inner2"}), ui::Dialogs()[1].entries);
     EXPECT_EQ(hwndOuter, ui::Dialogs()[1].parent);
     EXPECT_EQ(0, ui::Dialogs()[1].result);
-    EXPECT_TRUE(standin::Problems().empty());
+    EXPECT_EQ(std::vector<std::string>{}, standin::Problems());
 }
 
+// What a failing load asks differently from template 101 of the module's instance, or a fault.
+enum Load : unsigned {
+    kTemplateOnly = 0,          // lpTemplate alone differs
+    kOtherInstance = 1 << 0,    // an instance whose resources lack the template
+    kFault = 1 << 1,            // DialogBoxParamA made to fail
+};
 struct LoadCase {
     const char* szName;
-    bool fOtherInstance;
+    unsigned load;  // of Load
     LPCSTR lpTemplate;
-    bool fFault;
 };
 PRINT_CASE_AS(LoadCase, szName)
 
@@ -260,24 +269,24 @@ class LoadFailureTest : public UiStandInTest, public testing::WithParamInterface
 TEST_P(LoadFailureTest, FailsWithMinusOneAndCreatesNothing)
 {
     const LoadCase& c = GetParam();
-    if (c.fFault) standin::FailOn("DialogBoxParamA", 1, E_FAIL);
-    const HINSTANCE hInstance = c.fOtherInstance ? reinterpret_cast<HINSTANCE>(0x400000) : ui::ModuleInstance();
+    if (c.load & kFault) standin::FailOn("DialogBoxParamA", 1, E_FAIL);
+    const HINSTANCE hInstance = (c.load & kOtherInstance) ? reinterpret_cast<HINSTANCE>(0x400000) : ui::ModuleInstance();
     Probe probe;
     ui::Script({ui::Cancel()});
     EXPECT_EQ(-1, DialogBoxParamA(hInstance, c.lpTemplate, nullptr, ProbeProc, reinterpret_cast<LPARAM>(&probe)));
     EXPECT_FALSE(probe.fInit);
-    EXPECT_TRUE(ui::Dialogs().empty());
+    EXPECT_EQ(0u, ui::Dialogs().size());
     // the script is left for the next dialog
     Probe next;
     EXPECT_EQ(1, Show(next));
-    EXPECT_FALSE(HasProblem("dialog left open"));
+    EXPECT_FALSE(HasProblem("dialog left open")) << testing::PrintToString(standin::Problems());
 }
 
 INSTANTIATE_TEST_SUITE_P(Loads, LoadFailureTest,
-    testing::Values(LoadCase{"OtherInstance", true, MAKEINTRESOURCEA(101), false},
-        LoadCase{"OtherTemplate", false, MAKEINTRESOURCEA(102), false},
-        LoadCase{"TemplateByName", false, "101", false},
-        LoadCase{"Fault", false, MAKEINTRESOURCEA(101), true}),
+    testing::Values(LoadCase{"OtherInstance", kOtherInstance, MAKEINTRESOURCEA(101)},
+        LoadCase{"OtherTemplate", kTemplateOnly, MAKEINTRESOURCEA(102)},
+        LoadCase{"TemplateByName", kTemplateOnly, "101"},
+        LoadCase{"Fault", kFault, MAKEINTRESOURCEA(101)}),
     [](const auto& info) { return std::string(info.param.szName); });
 
 // The owner must be a live window or null (the desktop). Any other owner fails with 0, not -1,

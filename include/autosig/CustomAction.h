@@ -4,15 +4,7 @@
 // It stands on its own: it brings in the platform's declarations it needs.
 #pragma once
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#include <mapix.h>
-#else
-#include "standin/mapi.h"
-#endif
+#include "PlatformSdk.h"
 
 // {00020E11-0000-0000-C000-000000000046}: the number by which the host asks for the interface.
 extern "C" inline const IID IID_ICustomAction = {

@@ -47,6 +47,7 @@ struct Log {
     std::vector<OpFault> opFaults;
     std::map<ULONG, SCODE> errorProps;  // by property identifier
     ULONG readLimit = 0;
+    bool fillBeyondReads = true;
     std::vector<std::string> problems;
 };
 
@@ -121,6 +122,8 @@ bool ErrorPropFor(ULONG tag, SCODE* pErr)
 
 ULONG ReadLimit() { return L().readLimit; }
 
+bool FillsBeyondReads() { return L().fillBeyondReads; }
+
 }  // namespace detail
 
 OutsideCall BeginOutsideCall(const std::string& op, const std::string& object, bool faultable)
@@ -146,6 +149,7 @@ void Reset()
     l.opFaults.clear();
     l.errorProps.clear();
     l.readLimit = 0;
+    l.fillBeyondReads = true;
     l.problems.clear();
     l.recording = true;
     detail::ResetObjects();
@@ -187,6 +191,8 @@ void FailOn(const std::string& op, int nth, HRESULT hr) { L().opFaults.push_back
 void ErrorProp(ULONG tag, SCODE err) { L().errorProps[PROP_ID(tag)] = err; }
 
 void LimitReads(ULONG cb) { L().readLimit = cb; }
+
+void FillBeyondReads(bool on) { L().fillBeyondReads = on; }
 
 size_t LiveObjects() { return detail::CountLiveObjects(); }
 

@@ -2,7 +2,7 @@
 // toolchain's uuid library and MAPI headers define them.
 #ifndef _WIN32
 
-#include "standin/platform.h"
+#include "PlatformSdk.h"
 
 // {xxxxxxxx-0000-0000-C000-000000000046}: the platform's OLE identifiers.
 #define STANDIN_OLE_IID(name, l) extern "C" const IID name = {l, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}}
@@ -23,8 +23,7 @@ extern "C" const IID IID_ISequentialStream = {0x0C733A30, 0x2A1C, 0x11CE, {0xAD,
 #define USES_IID_IMsgStore
 #define USES_IID_IMessage
 #define USES_IID_IMAPIFolder
-#include <windows.h>
-#include <initguid.h>
-#include <mapiguid.h>
+#define PLATFORM_DEFINE_GUIDS
+#include "PlatformSdk.h"
 
 #endif

@@ -6,7 +6,11 @@
 
 #include "Recorder.h"
 
-// Codes and flags that the stand-in's own declarations leave out; the platform's values.
+// Codes, flags and tags that the stand-in's own declarations or the SDK's leave out; the
+// platform's values.
+#ifndef PR_BODY_HTML_A
+#define PR_BODY_HTML_A PROP_TAG(PT_STRING8, 0x1013)
+#endif
 #ifndef MAPI_E_TABLE_TOO_BIG
 #define MAPI_E_TABLE_TOO_BIG MAKE_MAPI_E(0x403)
 #endif
@@ -28,6 +32,7 @@ namespace standin::detail {
 // Audit.cpp: what the test asked for.
 bool ErrorPropFor(ULONG tag, SCODE* pErr);  // whether ErrorProp covers tag, and with which code
 ULONG ReadLimit();                          // 0: none
+bool FillsBeyondReads();
 
 // Records a call's result and hands it back, so a method can end with `return Done(e, hr);`.
 inline HRESULT Done(const CallEntry& e, HRESULT hr)

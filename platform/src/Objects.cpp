@@ -147,22 +147,9 @@ std::vector<std::string> standin::LiveObjectNames()
     return names;
 }
 
-std::string standin::HeldBetweenCalls(size_t cActions)
+std::vector<standin::HeldObject> standin::HeldObjects()
 {
-    std::string text;
-    size_t cSessions = 0, cStores = 0, cFolders = 0;
-    for (const detail::ObjectBase* p : detail::ObjectBase::Live()) {
-        const std::string iface = p->Interface();
-        size_t* pcKept = iface == "IMAPISession" ? &cSessions
-            : iface == "IMsgStore"               ? &cStores
-            : iface == "IMAPIFolder"             ? &cFolders
-                                                 : nullptr;
-        if (pcKept && p->Refs() == 1 && ++*pcKept <= cActions) continue;
-        text += (text.empty() ? "" : ", ") + p->Name() + " (" + std::to_string(p->Refs()) + ")";
-    }
-    if (const size_t cBuffers = detail::CountLiveBuffers())
-        text += (text.empty() ? "" : ", ") + std::to_string(cBuffers) + " MAPI buffers";
-    if (const size_t cBlocks = detail::CountLiveHeapBlocks(); cBlocks > cActions)
-        text += (text.empty() ? "" : ", ") + std::to_string(cBlocks) + " heap blocks";
-    return text;
+    std::vector<HeldObject> held;
+    for (const detail::ObjectBase* p : detail::ObjectBase::Live()) held.push_back({p->Name(), p->Interface(), p->Refs()});
+    return held;
 }

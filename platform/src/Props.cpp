@@ -139,17 +139,15 @@ std::string DescribeRestriction(const SRestriction* lpRes)
     }
 }
 
+// Letter case as the system's code page folds it (CharUpperBuffA): in the native build the
+// stand-in's 1252, in the Windows build the system's own.
 bool EqualIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
+    std::string x(a), y(b);
+    CharUpperBuffA(&x[0], static_cast<DWORD>(x.size()));
+    CharUpperBuffA(&y[0], static_cast<DWORD>(y.size()));
+    return x == y;
 }
 
 void AppendRestrictionTags(const SRestriction* lpRes, std::vector<ULONG>& tags)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "standin/platform.h"
+#include "PlatformSdk.h"
 
 namespace standin::detail {
 

@@ -37,13 +37,17 @@ public:
         const CallEntry e = Enter("IStream::Read", 0, static_cast<LONG>(cb));
         if (pcbRead) *pcbRead = 0;
         if (!pv) return Done(e, STG_E_INVALIDPOINTER);
-        if (FAILED(e.fault)) return Done(e, e.fault);
+        if (FAILED(e.fault)) {
+            FillUnread(pv, 0, cb);
+            return Done(e, e.fault);
+        }
         const ULONG limit = ReadLimit();
         size_t n = limit && limit < cb ? limit : cb;
         const std::string& bytes = Bytes();
         const size_t left = pos < bytes.size() ? bytes.size() - pos : 0;
         if (n > left) n = left;
         if (n) std::memcpy(pv, bytes.data() + pos, n);
+        FillUnread(pv, n, cb);
         pos += n;
         if (pcbRead) *pcbRead = static_cast<ULONG>(n);
         return Done(e, e.fault);
@@ -131,6 +135,17 @@ public:
     STDMETHODIMP Clone(IStream**) override { return NoSupport("IStream::Clone", STG_E_INVALIDFUNCTION); }
 
 private:
+    // The bytes of the caller's buffer from cbDelivered to cb, which the platform leaves undefined,
+    // get what a search past the delivered bytes would find: both markers, line feeds, zero bytes.
+    static void FillUnread(void* pv, size_t cbDelivered, size_t cb)
+    {
+        if (!FillsBeyondReads()) return;
+        static const char c_abFill[] = "<html>\n\0<HTML>\n\0";
+        const size_t cbFill = sizeof c_abFill - 1;
+        BYTE* pb = static_cast<BYTE*>(pv);
+        for (size_t i = cbDelivered; i < cb; ++i) pb[i] = static_cast<BYTE>(c_abFill[(i - cbDelivered) % cbFill]);
+    }
+
     const std::string& Bytes() const
     {
         static const std::string empty;

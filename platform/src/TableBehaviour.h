@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "standin/platform.h"
+#include "PlatformSdk.h"
 
 namespace standin::detail {
 

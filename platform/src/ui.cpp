@@ -1,5 +1,5 @@
-// The stand-in's user interface: modal dialogs built from template 101 and played by a scripted
-// user, list boxes that sort as LBS_SORT does, message boxes that are recorded and answered with
+// The stand-in's user interface: modal dialogs built from the module's templates and played by a
+// scripted user, list boxes that sort as LBS_SORT does, message boxes that are recorded and answered with
 // OK, and a clock that tests can set.
 #include <algorithm>
 #include <chrono>
@@ -29,6 +29,7 @@ struct Control {
 struct OpenDialog {
     HWND hwnd;
     uintptr_t templateId;
+    DialogTemplate tmpl;  // what the controls were made from
     DLGPROC pfnProc;
     size_t iRecord;  // into UiState::dialogs
     std::vector<Control> controls;
@@ -115,10 +116,16 @@ std::string WindowName(HWND hwnd)
     return "window:unknown";
 }
 
-// LBS_SORT orders without regard to letter case; an entry equal to existing ones goes after them.
-bool SortsBefore(const std::string& a, const std::string& b)
+// LBS_SORT orders without regard to letter case: here the bytes of the names with their letters
+// folded as the code page folds them (CharLowerBuffA). The system's list box collates as the
+// user's locale does (a letter with an accent beside its base letter, punctuation weighed its own
+// way), so names with such characters may be listed in another order there. An entry equal to
+// existing ones goes after them.
+bool SortsBefore(std::string a, std::string b)
 {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
+    CharLowerBuffA(&a[0], static_cast<DWORD>(a.size()));
+    CharLowerBuffA(&b[0], static_cast<DWORD>(b.size()));
+    return a < b;
 }
 
 LRESULT ListMessage(Control& list, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -261,15 +268,17 @@ void Play(OpenDialog& dialog, const Step& step)
     }
 }
 
-INT_PTR RunDialog(HINSTANCE hInstance, uintptr_t templateId, HWND hWndParent, DLGPROC pfnProc, LPARAM dwInitParam)
+INT_PTR RunDialog(HINSTANCE hInstance, uintptr_t templateId, DialogTemplate tmpl, HWND hWndParent, DLGPROC pfnProc,
+    LPARAM dwInitParam)
 {
     UiState& s = State();
     auto pOwned = std::make_unique<OpenDialog>();
     OpenDialog& dialog = *pOwned;
     dialog.hwnd = NewHandle();
     dialog.templateId = templateId;
+    dialog.tmpl = std::move(tmpl);
     dialog.pfnProc = pfnProc;
-    for (const ControlTemplate& ctl : SelectionTemplate().controls)
+    for (const ControlTemplate& ctl : dialog.tmpl.controls)
         dialog.controls.push_back(Control{&ctl, NewHandle(), (ctl.style & WS_DISABLED) == 0, {}});
     dialog.iRecord = s.dialogs.size();
     Dialog record{};
@@ -364,35 +373,6 @@ HINSTANCE ModuleInstance()
 
 void SetClock(uint32_t seconds) { State().clock = seconds; }
 
-const DialogTemplate& SelectionTemplate()
-{
-    static_assert((WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER | DS_SETFOREGROUND | DS_3DLOOK |
-                      DS_SYSMODAL | DS_ABSALIGN) == 0x00C80AC7);
-    static_assert((WS_EX_TOOLWINDOW | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE) == 0x00020280);
-    static_assert((WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_TABSTOP | BS_DEFPUSHBUTTON) == 0x58010001);
-    static_assert((WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON) == 0x50010000);
-    static_assert((WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT |
-                      LBS_NOINTEGRALHEIGHT) == 0x50B10103);
-    static_assert((WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT) == 0x50020000);
-    static const DialogTemplate tmpl{
-        0x00C80AC7,
-        0x00020280,
-        0, 0, 179, 135,
-        "Signature Folder selection",
-        8, 0, 0, 1,
-        "MS Sans Serif",
-        {
-            {IDOK, "Button", "OK", 0x58010001, 0, 125, 30, 50, 14},
-            {IDCANCEL, "Button", "Cancel", 0x50010000, 0, 125, 50, 50, 14},
-            {1000, "ListBox", "", 0x50B10103, 0, 5, 30, 110, 100},
-            {0xFFFFFFFF, "Static",
-                "Please select one \"Signature\" Folder  for the [random] autosignature feature of this rule !",
-                0x50020000, 0, 5, 5, 170, 20},
-        },
-    };
-    return tmpl;
-}
-
 }  // namespace standin::ui
 
 namespace standin::detail {
@@ -423,12 +403,14 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND 
                                       : std::string("template:") + (lpTemplateName ? lpTemplateName : "");
     const detail::CallEntry call = detail::BeginCall("DialogBoxParamA", name);
     INT_PTR nResult = -1;
-    // The module holds one dialog, template 101; anything else cannot be loaded. No dialog is
-    // created over an owner that is not a window (null stands for the desktop): that failure is 0.
-    if (call.fault == S_OK && hInstance == ui::ModuleInstance() && fOrdinal && templateId == 101 && lpDialogFunc) {
+    // A template the module does not hold cannot be loaded. No dialog is created over an owner
+    // that is not a window (null stands for the desktop): that failure is 0.
+    std::optional<ui::DialogTemplate> tmpl;
+    if (call.fault == S_OK && lpDialogFunc) tmpl = ui::LoadDialogTemplate(hInstance, lpTemplateName);
+    if (tmpl) {
         nResult = hWndParent && !ui::IsLiveWindow(hWndParent)
             ? 0
-            : ui::RunDialog(hInstance, templateId, hWndParent, lpDialogFunc, dwInitParam);
+            : ui::RunDialog(hInstance, templateId, std::move(*tmpl), hWndParent, lpDialogFunc, dwInitParam);
     }
     ui::End(call, nResult);
     return nResult;

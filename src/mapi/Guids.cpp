@@ -1,3 +1,4 @@
 // Gives the interface identifiers that autosig passes to MAPI a home in this module.
-#define AUTOSIG_DEFINE_GUIDS
+#define USES_IID_IMessage
+#define PLATFORM_DEFINE_GUIDS
 #include "mapi/MapiPlatform.h"

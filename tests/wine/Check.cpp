@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace e2e {
@@ -84,18 +85,24 @@ std::string Join(const std::vector<std::string>& items)
     return out + "}";
 }
 
-std::string Text(const std::vector<int>& v)
+bool CheckEq(const std::string& actual, const std::string& expected, const char* szActual, const char* szExpected,
+    const char* file, int line)
 {
-    std::string out = "{";
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + std::to_string(v[i]);
-    return out + "}";
-}
-
-std::string Text(const std::vector<bool>& v)
-{
-    std::string out = "{";
-    for (size_t i = 0; i < v.size(); ++i) out += std::string(i ? ", " : "") + (v[i] ? "true" : "false");
-    return out + "}";
+    if (actual == expected) return true;
+    const size_t cchWhole = 200;  // where either is no longer than this, both are shown whole
+    if (actual.size() <= cchWhole || expected.size() <= cchWhole) {
+        Fail(file, line, std::string(szActual) + " is " + Quote(actual) + ", expected " + szExpected + " = " +
+            Quote(expected));
+        return false;
+    }
+    size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+    const size_t iFrom = i < 20 ? 0 : i - 20;
+    auto around = [&](const std::string& s) { return Quote(s.substr(std::min(iFrom, s.size()), 60)); };
+    Fail(file, line, std::string(szActual) + " (" + std::to_string(actual.size()) + " bytes) differs from " +
+        szExpected + " (" + std::to_string(expected.size()) + " bytes) first at byte " + std::to_string(i) +
+        "; from byte " + std::to_string(iFrom) + " it is " + around(actual) + ", expected " + around(expected));
+    return false;
 }
 
 int RunCases(const std::string& filter)

@@ -35,10 +35,14 @@ inline std::string Text(int n) { return std::to_string(n); }
 inline std::string Text(unsigned n) { return std::to_string(n); }
 inline std::string Text(long n) { return std::to_string(n); }
 inline std::string Text(unsigned long n) { return std::to_string(n); }
-inline std::string Text(const std::vector<std::string>& v) { return Join(v); }
-std::string Text(const std::vector<int>& v);
-std::string Text(const std::vector<bool>& v);
 inline std::string Text(const void* p) { return p ? Hex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))) : "null"; }
+template <class T>
+std::string Text(const std::vector<T>& v)
+{
+    std::string out = "{";
+    for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + Text(static_cast<T>(v[i]));
+    return out + "}";
+}
 
 template <class A, class B>
 bool CheckEq(const A& actual, const B& expected, const char* szActual, const char* szExpected, const char* file,
@@ -48,6 +52,9 @@ bool CheckEq(const A& actual, const B& expected, const char* szActual, const cha
     Fail(file, line, std::string(szActual) + " is " + Text(actual) + ", expected " + szExpected + " = " + Text(expected));
     return false;
 }
+// Two texts too long to read whole show their lengths and where they first differ.
+bool CheckEq(const std::string& actual, const std::string& expected, const char* szActual, const char* szExpected,
+    const char* file, int line);
 
 // An HRESULT, for comparing and printing: hex, as the platform writes them.
 struct Hr {

@@ -2,6 +2,7 @@
 
 #include "Check.h"
 
+#include "HeldBetweenCalls.h"
 #include "standin/audit.h"
 
 namespace e2e {

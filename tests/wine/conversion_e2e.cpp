@@ -57,7 +57,7 @@ E2E_CASE(ExecuteConvertsEveryLineFeedOfALongSignature)
         TestCallback callback(world);
         WindowDriver driver(ActionModule());
         CHECK_HR(FireRule(callback, driver, "Long", world, target), S_OK);
-        CHECK(target.html == "<p>x</p><HTML><BR>----<BR></HTML>" + Expected(row.signature));
+        CHECK_EQ(BodyText(target.html), "<p>x</p><HTML><BR>----<BR></HTML>" + Expected(row.signature));
         CHECK_EQ(AuditFindings(), std::string());
     }
 }

@@ -14,10 +14,13 @@ using namespace e2e;
 // The one signature of the set "Work", so the draw has one outcome.
 constexpr const char* szSignature = "Ann\r\nSales\n";
 
+// The set "Work" under "Signature", its signature as the user may change it or not; or no
+// "Signature" folder at all.
+enum class Signatures { Modifiable, ReadOnly, NoFolder };
+
 struct Row {
     const char* szName;
-    bool fSignatureRoot;
-    bool fSignatureReadOnly;
+    Signatures signatures;
     std::optional<std::string> body, html;  // the target's bodies before
     HRESULT hr;
     std::optional<std::string> bodyAfter, htmlAfter;
@@ -33,23 +36,25 @@ E2E_CASE(ExecuteAppendsTheSignatureOrSaysWhyNot)
     const std::string plain = "Hello";
     const std::string html = "<p>Hello</p>";
     const Row rows[] = {
-        {"plain target", true, false, plain, std::nullopt, S_OK, plain + "\r\n----\r\n" + szSignature, std::nullopt, 1,
-            false, {}},
-        {"HTML target", true, false, plain, html, S_OK, plain, html + "<HTML><BR>----<BR></HTML>Ann\r<BR>Sales<BR>", 1,
-            false, {}},
-        {"target without a body", true, false, std::nullopt, std::nullopt, MAPI_E_NOT_FOUND, std::nullopt,
+        {"plain target", Signatures::Modifiable, plain, std::nullopt, S_OK, plain + "\r\n----\r\n" + szSignature,
+            std::nullopt, 1, false, {}},
+        {"HTML target", Signatures::Modifiable, plain, html, S_OK, plain,
+            html + "<HTML><BR>----<BR></HTML>Ann\r<BR>Sales<BR>", 1, false, {}},
+        {"target without a body", Signatures::Modifiable, std::nullopt, std::nullopt, MAPI_E_NOT_FOUND, std::nullopt,
             std::nullopt, 0, std::nullopt, {}},
-        {"no Signature folder", false, false, plain, std::nullopt, S_FALSE, plain, std::nullopt, 0, std::nullopt, {}},
-        {"signature the user may not modify", true, true, plain, std::nullopt, E_ACCESSDENIED, plain, std::nullopt, 0,
-            std::nullopt, {"Failed to open write Object 1", "Failed to open Prop Object 1"}},
+        {"no Signature folder", Signatures::NoFolder, plain, std::nullopt, S_FALSE, plain, std::nullopt, 0,
+            std::nullopt, {}},
+        {"signature the user may not modify", Signatures::ReadOnly, plain, std::nullopt, E_ACCESSDENIED, plain,
+            std::nullopt, 0, std::nullopt, {"Failed to open write Object 1", "Failed to open Prop Object 1"}},
     };
     for (const Row& row : rows) {
         SetRow(row.szName);
         standin::World world;
         standin::Store& store = world.AddStore("Mailbox");
-        if (row.fSignatureRoot) {
+        if (row.signatures != Signatures::NoFolder) {
             standin::Folder& root = store.root.AddFolder("Signature");
-            root.AddFolder("Work").AddMessage("Ann", std::string(szSignature)).readOnly = row.fSignatureReadOnly;
+            root.AddFolder("Work").AddMessage("Ann", std::string(szSignature)).readOnly =
+                row.signatures == Signatures::ReadOnly;
         }
         standin::Message& target = store.root.AddFolder("Inbox").AddMessage("Offer", row.body, row.html);
 

@@ -6,6 +6,7 @@
 #include "Check.h"
 #include "TestHost.h"
 #include "WindowDriver.h"
+#include "HeldBetweenCalls.h"
 #include "standin/audit.h"
 
 namespace {

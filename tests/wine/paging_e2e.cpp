@@ -69,7 +69,7 @@ E2E_CASE(ExecuteReachesTheChosenMessageOnAPagingProvider)
         }
         const std::vector<LONG> asked = standin::RowsAsked("IMAPITable::QueryRows");
         CHECK_EQ(asked.size(), expected.size());
-        CHECK(asked == expected);
+        CHECK_EQ(asked, expected);
         CHECK_EQ(driver.boxes.size(), size_t{0});
         CHECK_EQ(AuditFindings(), std::string());
     }

@@ -1,4 +1,4 @@
-#include "ResFile.h"
+#include "standin/ResFile.h"
 
 #include <algorithm>
 #include <fstream>

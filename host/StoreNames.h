@@ -1,0 +1,30 @@
+// The store's 8-bit names (folder and message names, the rule's parameter, what MAPI hands the
+// action) are in code page 1252, the Western default. The host spells file names as its system
+// does: natively in UTF-8, converted to code page 1252 and back here; in the Windows build in the
+// system's ANSI code page, which the names already are (the Wine runs pin it to 1252). A name with
+// a character outside the code page (natively also one that is no valid UTF-8) has no store name:
+// the store leaves it out, and check names it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace host {
+
+// The store name of a file name as the host spells it (a directory entry's, the command line's);
+// false when there is none.
+bool StoreName(const std::string& spelled, std::string& name);
+// The store name of a path's last part; false when there is none.
+bool StoreName(const std::filesystem::path& fileName, std::string& name);
+
+// How the host spells the file of a store name: the way back from StoreName.
+std::string Spelled(const std::string& name);
+
+// A store name as the host prints it: UTF-8, as its paths are printed.
+std::string Printed(const std::string& name);
+
+// The Windows build reads narrow names (the command line's, the directory entries') in the ANSI
+// code page; natively nothing to do.
+void ReadNamesInAnsiCodePage();
+
+}  // namespace host
