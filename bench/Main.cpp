@@ -13,9 +13,10 @@
 
 int main(int argc, char** argv)
 {
-    // No log, no audit, no faults: the store as fast as it goes.
+    // No log, no audit, no faults, nothing filled in past a read: the store as fast as it goes.
     standin::Reset();
     standin::SetRecording(false);
+    standin::FillBeyondReads(false);
 
     if (argc > 1 && std::strcmp(argv[1], "--figures") == 0) {
         const size_t cbMax = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : SIZE_MAX;
