@@ -145,7 +145,7 @@ grep -qE 'movl? +\$0x17,|push +\$0x17$' <<<"$body" || steps+=("no IsProcessorFea
 grep -qE 'mov +\$0x2,%ecx' <<<"$body" || steps+=("no fast-fail code 2 in ECX")
 grep -qE 'int +\$0x29' <<<"$body" || steps+=("no int 0x29")
 grep -qE '\$0xc0000409' <<<"$body" || steps+=("no 0xC0000409")
-((${#steps[@]} == 0)) && pass "$what" || fail "$what" "$(IFS=';'; echo "${steps[*]}")"
+((${#steps[@]} == 0)) && pass "$what" || fail "$what" "$(printf '%s; ' "${steps[@]}" | sed 's/; $//')"
 
 # Reproducible: no link time in the file header or the export directory.
 what="no time stamp in the file header or the export directory"
