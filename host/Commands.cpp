@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <random>
 #include <system_error>
@@ -11,7 +12,8 @@
 #include "HostUi.h"
 #include "HrNames.h"
 #include "StoreLock.h"
-#include "TempFiles.h"
+#include "Interrupts.h"
+#include "PausePoint.h"
 #include "standin/audit.h"
 
 namespace host {
@@ -19,6 +21,9 @@ namespace host {
 namespace {
 
 constexpr size_t cchFolderNameMax = 259;  // the longest rule parameter the action takes
+// Seconds between the demo's fires. The draw is seeded from the clock in seconds and moves on
+// to the next signature every few seconds, so fires within one second pick the same one.
+constexpr uint32_t cDemoClockStep = 4;
 
 std::string Relative(const DiskStore& store, const fs::path& path)
 {
@@ -52,6 +57,7 @@ private:
 struct Chosen {
     HRESULT hr;
     std::string name;
+    std::string badChoice;  // why the given entry could not be chosen (it is not in the list)
 };
 
 // Runs Configure as the mail client does; choose is 1-based, or 0 to ask on the terminal.
@@ -65,10 +71,9 @@ bool RunConfigure(DiskStore& store, int choose, Chosen& chosen, std::string& err
     char szName2[cchFolderNameMax + 1] = {};
     chosen.hr = AnswerSelection(
         [&] { return action->Configure(&callback, szName1, cchFolderNameMax, szName2, cchFolderNameMax); }, choose,
-        error);
+        chosen.badChoice);
     PrintBoxes();
-    if (!error.empty()) return false;
-    if (chosen.hr == S_OK) chosen.name = szName1;
+    if (chosen.hr == S_OK && chosen.badChoice.empty()) chosen.name = szName1;
     return true;
 }
 
@@ -329,6 +334,7 @@ int Configure(const ConfigureOptions& options)
         std::cerr << "autosig-host configure: " << error << "\n";
         return kExitFailed;
     }
+    if (!chosen.badChoice.empty()) return UsageError("configure: " + chosen.badChoice);
     if (chosen.hr != S_OK) {
         std::cerr << "autosig-host configure: no folder chosen (" << HrName(chosen.hr) << ")\n";
         return kExitFailed;
@@ -343,16 +349,40 @@ int Fire(const FireOptions& options)
     return FireOnce(options, "autosig-host fire");
 }
 
-int Demo(const DemoOptions& options)
+namespace {
+
+// The clock of the demo's first fire, or nullopt where the host cannot give the action a clock
+// (then it says why, and the fires take the system's).
+bool DemoClock(const DemoOptions& options, std::optional<uint32_t>& start)
 {
-    RemoveTempFileOnSignals();
+    const uint32_t wanted = options.at ? *options.at : static_cast<uint32_t>(std::time(nullptr));
+    std::string why;
+    if (SetDrawClock(wanted, why)) {
+        start = wanted;
+        std::cout << "The draw is seeded from the clock in seconds, and fires a few seconds apart often pick the "
+                     "same signature: each fire here runs at a clock "
+                  << cDemoClockStep << " seconds after the one before, from " << wanted
+                  << ". 'autosig-host fire --at SECONDS' repeats one.\n\n";
+        return true;
+    }
+    if (options.at) {
+        std::cerr << "autosig-host demo: " << why << "\n";
+        return false;
+    }
+    std::cout << "The fires take the system's clock (" << why
+              << "): fires within one second pick the same signature.\n\n";
+    return true;
+}
+
+// The demo up to its end; a recorded signal ends it at the next step.
+int RunDemo(const DemoOptions& options, DemoCopy& copy)
+{
     std::error_code ec;
     const fs::path source = fs::path(options.examples) / "store";
     if (!fs::is_directory(source, ec)) {
         std::cerr << "autosig-host demo: " << source.string() << ": no sample store there\n";
         return kExitCouldNotRun;
     }
-    DemoCopy copy(options.keep);
     std::string error;
     if (!MakeTempDirectory(copy.dir, error)) {
         std::cerr << "autosig-host demo: " << error << "\n";
@@ -366,6 +396,8 @@ int Demo(const DemoOptions& options)
         return kExitCouldNotRun;
     }
     std::cout << "Sample store copied to " << storePath.string() << "\n\n";
+    PausePoint(szPauseDemoCopied);
+    if (RecordedInterrupt()) return kExitFailed;
 
     Chosen chosen{};
     {
@@ -374,31 +406,55 @@ int Demo(const DemoOptions& options)
             std::cerr << "autosig-host demo: " << error << "\n";
             return kExitCouldNotRun;
         }
-        if (!RunConfigure(store, 1, chosen, error) || chosen.hr != S_OK) {
-            std::cerr << "autosig-host demo: configure failed: " << (error.empty() ? HrName(chosen.hr) : error) << "\n";
+        if (!RunConfigure(store, 1, chosen, error) || chosen.hr != S_OK || !chosen.badChoice.empty()) {
+            std::cerr << "autosig-host demo: configure failed: "
+                      << (!error.empty() ? error : !chosen.badChoice.empty() ? chosen.badChoice : HrName(chosen.hr)) << "\n";
             return kExitFailed;
         }
     }
     std::cout << "configure: the first signature set in the dialog is \"" << chosen.name << "\"\n\n";
+    std::optional<uint32_t> clock;
+    if (!DemoClock(options, clock)) return kExitCouldNotRun;
 
     std::vector<fs::path> samples;
     SampleMessages(storePath, true, samples);
     int exitCode = kExitDone;
     for (const fs::path& stem : samples) {
-        std::cout << "=== fire on " << stem.lexically_relative(copy.dir).string() << " ===\n";
+        if (RecordedInterrupt()) return kExitFailed;
+        std::cout << "=== fire on " << stem.lexically_relative(copy.dir).string();
+        if (clock) std::cout << " at clock " << *clock;
+        std::cout << " ===\n";
         PrintBodies(copy.dir, stem, "before");
         FireOptions fire;
         fire.store = storePath.string();
         fire.folder = chosen.name;
         fire.message = stem.string();
-        fire.at = options.at;
+        fire.at = clock;
         std::cout.flush();
         const int rc = FireOnce(fire, "autosig-host demo");
         if (rc == kExitCouldNotRun) exitCode = rc;
         PrintBodies(copy.dir, stem, "after");
         std::cout << "\n";
+        if (clock) *clock += cDemoClockStep;
     }
+    if (RecordedInterrupt()) return kExitFailed;
     if (!options.keep) std::cout << "The copy in " << copy.dir.string() << " is removed (--keep keeps it)\n";
+    return exitCode;
+}
+
+}  // namespace
+
+// A signal only stops the demo (its handler records it): the copy is removed, and then the
+// program ends by that signal.
+int Demo(const DemoOptions& options)
+{
+    RecordInterrupts();
+    int exitCode = kExitDone;
+    {
+        DemoCopy copy(options.keep);
+        exitCode = RunDemo(options, copy);
+    }
+    EndByRecordedInterrupt();
     return exitCode;
 }
 

@@ -10,7 +10,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "TempFiles.h"
+#include "Interrupts.h"
+#include "PausePoint.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -268,6 +269,7 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         error = path.string() + ": cannot be written: " + error;
         return false;
     }
+    PausePoint(szPauseTempFileMade);
     std::string reason;
     if (!WriteAll(temp, path, bytes, reason)) {
         RemoveTempFile(temp);

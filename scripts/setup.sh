@@ -7,8 +7,9 @@
 #   bash scripts/setup.sh --wine   the same, and the stack that runs the real DLL under Wine
 set -euo pipefail
 
-# Compilers, the cross toolchain, GoogleTest and benchmarks, the sanitizer and fuzzer runtime.
-BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev mingw-w64 clang
+# Compilers, the cross toolchain, GoogleTest and benchmarks, CLI11 (the host's command line), the
+# sanitizer and fuzzer runtime.
+BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev libcli11-dev mingw-w64 clang
     libclang-rt-14-dev valgrind python3)
 # The optional second group: Wine for the 32-bit DLL, a virtual display and screen captures.
 WINE_PACKAGES=(wine wine32 fonts-wine xvfb imagemagick x11-utils)

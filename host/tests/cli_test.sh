@@ -12,7 +12,14 @@ failed=0
 
 ok() { passed=$((passed + 1)); echo "ok: $1"; }
 bad() { failed=$((failed + 1)); echo "FAILED: $1"; }
-check() { if eval "$2"; then ok "$1"; else bad "$1"; fi; }
+# check NAME CONDITION [WHAT]: on a failure WHAT (evaluated) says what was found instead.
+check() {
+    if eval "$2"; then ok "$1"; else
+        bad "$1"
+        echo "  expected: $2"
+        [ -n "${3:-}" ] && eval "echo \"  got: $3\""
+    fi
+}
 
 fresh() {  # a new copy of the sample store in $WORK/$1
     rm -rf "$WORK/$1"
@@ -37,7 +44,7 @@ check "configure on the terminal shows the numbered sorted list" 'grep -q "1. Bu
 out=$(printf '\n' | "$HOST" configure "$S" 2>/dev/null); rc=$?
 check "configure on the terminal: a blank line cancels" '[ $rc -eq 1 ] && [ -z "$out" ]'
 "$HOST" configure "$S" --choose 9 >/dev/null 2>"$WORK/err"; rc=$?
-check "configure --choose past the list fails and says why" '[ $rc -eq 1 ] && grep -q "the list has 3 entries" "$WORK/err"'
+check "configure --choose past the list is a usage error and says why" '[ $rc -eq 2 ] && grep -q "configure: --choose 9: the list has 3 entries" "$WORK/err"' 'rc $rc, $(cat "$WORK/err")'
 
 # fire: plain and HTML targets with a fixed clock. At 2 seconds the draw picks position 1 of 3
 # (Formal), at 6 position 2 (Letterhead, which carries an <html> marker), at 0 position 3 (Short).
@@ -120,7 +127,7 @@ check "check names a leftover temporary file" '[ $rc -eq 1 ] && grep -qx "$S/Inb
 check "a fire removes the leftover beside its message and says so" \
     '[ $rc -eq 0 ] && grep -q "Alex Sample" "$S/Inbox/Plain note.txt" && [ "$(temps "$S")" -eq 0 ] && grep -q "Inbox/.autosig-AAAAAA: left by an interrupted run, removed" "$WORK/err"'
 "$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
-check "after it, check finds nothing" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ]'
+check "after it, check finds nothing" '[ $rc -eq 0 ] && ! grep -v ": note: " "$WORK/out"' 'rc $rc, $(cat "$WORK/out")'
 # Only the program's own names are taken for its files, and one written in the last minute may be
 # another run's (one that took a folder inside the store for its top): both are left alone.
 printf 'my notes' > "$S/Inbox/.autosig-notes.txt"
@@ -272,7 +279,9 @@ check "a rewrite keeps mode, owner and group" '[ $rc -eq 0 ] && [ "$(stat -c "%u
 
 # check: the samples are clean; a store for each finding gets that one finding, with its path.
 "$HOST" check "$EXAMPLES/store" >"$WORK/out" 2>&1; rc=$?
-check "check finds nothing to say about the samples" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ]'
+check "check finds nothing in the samples, and notes the HTML signature" \
+    '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "$EXAMPLES/store/Signature/Business/Letterhead.txt: note: an HTML signature (<html> or <HTML> in its first 200 bytes): a message with an HTML body gets it as HTML, one with only a plain-text body gets its tags as text; use this set in rules on HTML messages" ]' \
+    'rc $rc, $(cat "$WORK/out")'
 n260=$(printf 'N%.0s' $(seq 1 260))
 while IFS='|' read -r name setup expected; do
     F="$WORK/finding"
@@ -285,7 +294,7 @@ done <<'CASES'
 no Signature folder|mv Signature Sigs|: no "Signature" folder at the top of the store
 a Signature folder without sets|rm -r Signature/Sales|/Signature: no signature sets
 an empty set|mkdir Signature/Empty|/Signature/Empty: an empty set
-a set name too long to be chosen|mkdir "Signature/$n260" && touch "Signature/$n260/a.txt"|/Signature/N*: the set's name has 260 characters; at most 259 can be chosen
+a set name too long to be chosen|mkdir "Signature/$n260" && echo x >"Signature/$n260/a.txt"|/Signature/N*: the set's name has 260 characters; at most 259 can be chosen
 a read-only signature|chmod a-w Signature/Sales/a.txt|/Signature/Sales/a.txt: read-only: the action opens signatures for modification
 an unreadable signature|chmod a-r Signature/Sales/a.txt|/Signature/Sales/a.txt: cannot be read
 an unreadable folder, past which check goes on|mkdir Inbox/Locked && chmod 700 Inbox/Locked && chown 0:0 Inbox/Locked && [ "$(id -u)" = 0 ]|/Inbox/Locked: cannot be listed
@@ -296,9 +305,28 @@ a folder inside a set|mkdir Signature/Sales/Old && touch Signature/Sales/Old/b.t
 a .msg file with content|printf 'text' >Inbox/Note.msg|/Inbox/Note.msg: a .msg file stands for a message without a body
 a file in a set that is no signature|touch Signature/Sales/notes.doc|/Signature/Sales/notes.doc: not a signature
 a leftover temporary file|touch Signature/Sales/.autosig-Q1w2E3|/Signature/Sales/.autosig-Q1w2E3: a temporary file left by an interrupted fire
-two sets differing in letter case|mkdir Signature/sales && touch Signature/sales/b.txt|/Signature/sales: a signature set whose name differs from .*Signature/Sales only in letter case
-a second Signature folder|mkdir -p signature/X && touch signature/X/a.txt|/signature: a second "Signature" folder
+two sets differing in letter case|mkdir Signature/sales && echo x >Signature/sales/b.txt|/Signature/sales: a signature set whose name differs from .*Signature/Sales only in letter case
+a second Signature folder|mkdir -p signature/X && echo x >signature/X/a.txt|/signature: a second "Signature" folder
 a signature without a plain-text body|mv Signature/Sales/a.txt Signature/Sales/a.html|/Signature/Sales/a.html: a signature without a plain-text body
+an empty signature|: >Signature/Sales/a.txt|/Signature/Sales/a.txt: an empty signature: a fire that picks it appends only the separator line
+HTML with attributes but no marker|printf '<html lang="de"><p>Hi</p>\n</html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither <html> nor <HTML> in its first 200 bytes, so a message with an HTML body gets its line feeds as "<BR>"
+a doctype without marker|printf '<!DocType HTML>\n<p>Hi</p>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
+a marker in another letter case|printf '<Html>Hi\n</Html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
+a marker past the first 200 bytes|{ printf '<!doctype html>%185s<html>' ''; echo Hi; } >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
+CASES
+# A signature with an exact marker in its first 200 bytes is HTML as the action sees it: a note,
+# which leaves the exit status 0.
+while IFS='|' read -r name content; do
+    F="$WORK/finding"
+    rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Inbox"; printf "$content" >"$F/Signature/Sales/a.txt"
+    "$HOST" check "$F" >"$WORK/out" 2>"$WORK/err"; rc=$?
+    check "check notes an HTML signature: $name" \
+        '[ $rc -eq 0 ] && [ "$(wc -l <"$WORK/out")" -eq 1 ] && grep -q "^$F/Signature/Sales/a.txt: note: an HTML signature" "$WORK/out"' \
+        'rc $rc, $(cat "$WORK/out")'
+done <<'CASES'
+<html> at the start|<html><b>Alex</b>\n</html>
+<HTML> ending at byte 200|%194s<HTML>\nAlex
+<html> beside a near-marker|<!DOCTYPE html><html lang="de">\n<html>Alex</html>
 CASES
 F="$WORK/finding"
 rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Signature/Zed" "$F/Inbox"; printf 'x' >"$F/Signature/Sales/a.txt"
@@ -316,10 +344,17 @@ sleep 0.3
 "$HOST" check "$F" >"$WORK/out" 2>"$WORK/err"; rc=$?
 check "check while a fire holds the store: its temporary files are not judged" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ] && grep -q "another run holds the store" "$WORK/err"'
 wait
+# The draw reaches positions 1 to 32768: a set of exactly that many is fine, one more is not.
 B="$WORK/many"; mkdir -p "$B/Signature/Many"
-(cd "$B/Signature/Many" && seq -f 's%05g.txt' 1 32769 | xargs touch)
+(cd "$B/Signature/Many" && for i in $(seq 1 32768); do echo "Signature $i" >"s$i.txt"; done)
 "$HOST" check "$B" >"$WORK/out" 2>&1; rc=$?
-check "check: a set of more than 32768 signatures" '[ $rc -eq 1 ] && grep -qx "$B/Signature/Many: 32769 signatures; only the first 32768 are ever chosen: split the set" "$WORK/out"'
+check "check: a set of exactly 32768 signatures is no finding" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ]' 'rc $rc, $(head -3 "$WORK/out")'
+echo "one more" >"$B/Signature/Many/s32769.txt"
+"$HOST" check "$B" >"$WORK/out" 2>&1; rc=$?
+check "check: a set of 32769 signatures is one finding" \
+    '[ $rc -eq 1 ] && [ "$(cat "$WORK/out")" = "$B/Signature/Many: 32769 signatures; only the first 32768 are ever chosen: split the set" ]' \
+    'rc $rc, $(head -3 "$WORK/out")'
+rm -rf "$B"
 
 # demo: runs on a copy, leaves the samples alone, removes the copy unless --keep; finds its
 # samples beside the program, wherever the program is.
