@@ -32,6 +32,39 @@ temps() { find "$1" -name '.autosig-*' | wc -l; }  # temporary files of the writ
 # those cases run as nobody.
 if [ "$(id -u)" = 0 ]; then as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }; else as_user() { "$@"; }; fi
 
+# Interrupting a run at a known moment. start_paused POINT [NAME=VALUE...] COMMAND... starts the
+# command in a session of its own, with the interrupting signals at their defaults (a script's
+# background jobs start with SIGINT ignored), and asks the host to stop at POINT; sets $pid.
+start_paused() {
+    local point=$1
+    shift
+    setsid env --default-signal=INT,TERM,HUP,PIPE AUTOSIG_HOST_PAUSE_AT="$point" "$@" &
+    pid=$!
+}
+state_of() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
+# Waits until process $1 has stopped at its pause point; false when it ended or did not stop.
+wait_stopped() {
+    local i
+    for i in $(seq 1 600); do
+        case $(state_of "$1") in T) return 0 ;; "" | Z) return 1 ;; esac
+        sleep 0.1
+    done
+    return 1
+}
+# Lets process $1 go on and waits for it to end (it is killed if it still runs after a minute);
+# sets $rc to its exit status.
+finish() {
+    local i
+    kill -CONT "$1" 2>/dev/null
+    for i in $(seq 1 600); do
+        case $(state_of "$1") in "" | Z) break ;; esac
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    { wait "$1"; } 2>/dev/null  # without the shell's note on how it ended
+    rc=$?
+}
+
 # configure: the sorted list, a choice, a cancel, an out-of-range choice.
 S=$(fresh configure)
 out=$("$HOST" configure "$S" --choose 1 2>/dev/null); rc=$?
@@ -269,6 +302,49 @@ done
 check "SIGTERM during a large fire leaves no temporary file and no half message" '[ $caught -ge 1 ] && [ "$(temps "$S")" -eq 0 ] && { [ "$size" -eq "$old" ] || [ "$size" -eq $((old + 8 + 64 * 1024 * 1024)) ]; }'
 rm -rf "$S"
 
+# A signal while a fire's temporary file exists: the run ends by that signal, the message keeps
+# its old bytes, and the temporary file is gone.
+S=$(fresh interrupted)
+while read -r sig code; do
+    sum=$(tree_sum "$S")
+    start_paused temp-file-made "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"
+    made=none
+    wait_stopped $pid && made=$(temps "$S")
+    kill -$sig $pid
+    finish $pid
+    check "SIG$sig during a fire's write-back: ends by SIG$sig, the message whole, nothing left" \
+        '[ "$made" = 1 ] && [ $rc -eq $code ] && [ "$(tree_sum "$S")" = "$sum" ] && [ "$(temps "$S")" -eq 0 ]' \
+        'temporary files at the pause $made, exit $rc, temporary files after $(temps "$S"), stderr $(cat "$WORK/err")'
+done <<'CASES'
+INT 130
+TERM 143
+CASES
+
+# A write that fails once the temporary file exists (past the file-size limit, the signal of it
+# ignored): exit 3, the message unchanged, the temporary file removed.
+S=$(fresh toolarge)
+mkdir "$S/Signature/Large"
+head -c 8192 /dev/zero | tr '\0' 'x' >"$S/Signature/Large/Big.txt"
+sum=$(tree_sum "$S")
+(ulimit -f 4; trap '' XFSZ; exec "$HOST" fire "$S" --folder Large "$S/Inbox/Plain note.txt") >"$WORK/out" 2>"$WORK/err"; rc=$?
+check "a write-back past the file-size limit: exit 3, the message unchanged, no temporary file" \
+    '[ $rc -eq 3 ] && grep -q "Plain note.txt: cannot be written: File too large" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ] && [ "$(temps "$S")" -eq 0 ]' \
+    'exit $rc, temporary files $(temps "$S"), stderr $(cat "$WORK/err")'
+
+# Files of the user's whose names start like the program's temporary files, in the shapes of
+# this version's names and of older ones, are neither listed as leftovers nor removed, however old.
+S=$(fresh userfiles)
+userfiles=(.autosig-notes2024 .autosig-notes.txt .autosig-12345 .autosig-1234567 .autosig-ab_cd .autosig-ABCDEF.bak
+    .autosig- ".Plain note.txt.autosig-1.tmp" .autosig-AB.tmp)
+for f in "${userfiles[@]}"; do printf 'mine: %s' "$f" >"$S/Inbox/$f"; touch -d '2 minutes ago' "$S/Inbox/$f"; done
+"$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
+"$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"; rcFire=$?
+kept=0
+for f in "${userfiles[@]}"; do [ "$(cat "$S/Inbox/$f" 2>/dev/null)" = "mine: $f" ] && kept=$((kept + 1)); done
+check "files of the user's named .autosig-... are not leftovers: check and fire leave them alone" \
+    '[ $rc -eq 0 ] && ! grep -q "temporary file" "$WORK/out" && [ $rcFire -eq 0 ] && [ ! -s "$WORK/err" ] && [ $kept -eq ${#userfiles[@]} ]' \
+    'check exit $rc: $(cat "$WORK/out"); fire exit $rcFire: $(cat "$WORK/err"); $kept of ${#userfiles[@]} kept'
+
 # A rewrite keeps the file's mode, and its owner and group where this user may give them.
 S=$(fresh owner)
 chmod 640 "$S/Inbox/Plain note.txt"
@@ -367,6 +443,39 @@ check "demo leaves the shipped samples unchanged" '[ "$(tree_sum "$EXAMPLES/stor
 kept=$(sed -n 's/^The changed copy is kept in //p' "$WORK/out")
 check "demo --keep keeps the changed copy and says where" '[ $rc -eq 0 ] && grep -q "Alex Sample" "$kept/Inbox/Plain note.txt"'
 [ -n "$kept" ] && rm -rf "$(dirname "$kept")"
+# An interrupted demo removes its copy and then ends by the signal: at the copy, and during a
+# fire's write-back.
+T="$WORK/tmp"
+mkdir -p "$T"
+while read -r sig code point; do
+    rm -rf "${T:?}"/*
+    start_paused "$point" TMPDIR="$T" "$HOST" demo --examples "$EXAMPLES" >"$WORK/out" 2>"$WORK/err"
+    copy=
+    wait_stopped $pid && copy=$(ls "$T")
+    kill -$sig $pid
+    finish $pid
+    check "demo: SIG$sig at $point: the copy is removed and the run ends by SIG$sig" \
+        '[ -n "$copy" ] && [ $rc -eq $code ] && [ -z "$(ls -A "$T")" ]' \
+        'copy at the pause "$copy", exit $rc, left in TMPDIR "$(ls -A "$T")"'
+done <<'CASES'
+INT 130 demo-copied
+TERM 143 demo-copied
+HUP 129 demo-copied
+TERM 143 temp-file-made
+CASES
+# demo | head -1: once the reader has gone, the next write raises SIGPIPE.
+rm -rf "${T:?}"/* "$WORK/fifo"
+mkfifo "$WORK/fifo"
+head -n 1 <"$WORK/fifo" >"$WORK/first" &
+reader=$!
+start_paused demo-copied TMPDIR="$T" "$HOST" demo --examples "$EXAMPLES" >"$WORK/fifo" 2>"$WORK/err"
+wait_stopped $pid
+wait $reader
+finish $pid
+check "demo | head -1: the copy is removed and the run ends by SIGPIPE" \
+    '[ $rc -eq 141 ] && grep -q "^Sample store copied to $T/" "$WORK/first" && [ -z "$(ls -A "$T")" ]' \
+    'exit $rc, first line $(cat "$WORK/first"), left in TMPDIR "$(ls -A "$T")"'
+
 mkdir -p "$WORK/moved/bin"
 cp "$HOST" "$WORK/moved/bin/"
 "$WORK/moved/bin/$(basename "$HOST")" demo >"$WORK/out" 2>&1; rc=$?
