@@ -319,47 +319,16 @@ void PrintBodies(const fs::path& storeParent, const fs::path& stem, const char* 
     if (!fAny) std::cout << "--- " << stem.lexically_relative(storeParent).string() << " " << szWhen << ": no body ---\n";
 }
 
-}  // namespace
-
-int Configure(const ConfigureOptions& options)
-{
-    DiskStore store;
-    std::string error;
-    if (!store.Open(options.store, error) || !store.LoadSignatures(nullptr, error)) {
-        std::cerr << "autosig-host configure: " << error << "\n";
-        return kExitCouldNotRun;
-    }
-    Chosen chosen{};
-    if (!RunConfigure(store, options.choose.value_or(0), chosen, error)) {
-        std::cerr << "autosig-host configure: " << error << "\n";
-        return kExitFailed;
-    }
-    if (!chosen.badChoice.empty()) return UsageError("configure: " + chosen.badChoice);
-    if (chosen.hr != S_OK) {
-        std::cerr << "autosig-host configure: no folder chosen (" << HrName(chosen.hr) << ")\n";
-        return kExitFailed;
-    }
-    std::cout << chosen.name << "\n";
-    return kExitDone;
-}
-
-int Fire(const FireOptions& options)
-{
-    RemoveTempFileOnSignals();
-    return FireOnce(options, "autosig-host fire");
-}
-
-namespace {
-
-// The clock of the demo's first fire, or nullopt where the host cannot give the action a clock
-// (then it says why, and the fires take the system's).
+// Sets start to the clock of the demo's first fire and says so; leaves it unset where the host
+// cannot give the action a clock, and says why (the fires take the system's then). False when a
+// clock was asked for with --at and cannot be given.
 bool DemoClock(const DemoOptions& options, std::optional<uint32_t>& start)
 {
     const uint32_t wanted = options.at ? *options.at : static_cast<uint32_t>(std::time(nullptr));
     std::string why;
     if (SetDrawClock(wanted, why)) {
         start = wanted;
-        std::cout << "The draw is seeded from the clock in seconds, and fires a few seconds apart often pick the "
+        std::cout << "The draw is seeded from the clock in seconds, and fires within a few seconds often pick the "
                      "same signature: each fire here runs at a clock "
                   << cDemoClockStep << " seconds after the one before, from " << wanted
                   << ". 'autosig-host fire --at SECONDS' repeats one.\n\n";
@@ -443,6 +412,34 @@ int RunDemo(const DemoOptions& options, DemoCopy& copy)
 }
 
 }  // namespace
+
+int Configure(const ConfigureOptions& options)
+{
+    DiskStore store;
+    std::string error;
+    if (!store.Open(options.store, error) || !store.LoadSignatures(nullptr, error)) {
+        std::cerr << "autosig-host configure: " << error << "\n";
+        return kExitCouldNotRun;
+    }
+    Chosen chosen{};
+    if (!RunConfigure(store, options.choose.value_or(0), chosen, error)) {
+        std::cerr << "autosig-host configure: " << error << "\n";
+        return kExitFailed;
+    }
+    if (!chosen.badChoice.empty()) return UsageError("configure: " + chosen.badChoice);
+    if (chosen.hr != S_OK) {
+        std::cerr << "autosig-host configure: no folder chosen (" << HrName(chosen.hr) << ")\n";
+        return kExitFailed;
+    }
+    std::cout << chosen.name << "\n";
+    return kExitDone;
+}
+
+int Fire(const FireOptions& options)
+{
+    RemoveTempFileOnSignals();
+    return FireOnce(options, "autosig-host fire");
+}
 
 // A signal only stops the demo (its handler records it): the copy is removed, and then the
 // program ends by that signal.
