@@ -76,8 +76,8 @@ check "configure on the terminal: a number chooses" '[ $rc -eq 0 ] && [ "$out" =
 check "configure on the terminal shows the numbered sorted list" 'grep -q "1. Business" "$WORK/err" && grep -q "3. Personal" "$WORK/err"'
 out=$(printf '\n' | "$HOST" configure "$S" 2>/dev/null); rc=$?
 check "configure on the terminal: a blank line cancels" '[ $rc -eq 1 ] && [ -z "$out" ]'
-"$HOST" configure "$S" --choose 9 >/dev/null 2>"$WORK/err"; rc=$?
-check "configure --choose past the list is a usage error and says why" '[ $rc -eq 2 ] && grep -q "configure: --choose 9: the list has 3 entries" "$WORK/err"' 'rc $rc, $(cat "$WORK/err")'
+"$HOST" configure "$S" --choose 4 >/dev/null 2>"$WORK/err"; rc=$?
+check "configure --choose past the list is a usage error and says why" '[ $rc -eq 2 ] && grep -q "configure: --choose 4: the list has 3 entries" "$WORK/err"' 'rc $rc, $(cat "$WORK/err")'
 
 # fire: plain and HTML targets with a fixed clock. At 2 seconds the draw picks position 1 of 3
 # (Formal), at 6 position 2 (Letterhead, which carries an <html> marker), at 0 position 3 (Short).
