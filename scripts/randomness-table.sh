@@ -45,18 +45,30 @@ wait
 python3 - "$work" "$from" "$seconds" "${sizes[@]}" <<'PY'
 import collections, datetime, sys
 work, start, count, sizes = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), [int(n) for n in sys.argv[4:]]
+
+def percent(x):
+    # A share that rounds to 0 or 100 but is not one says so: the rare cases are the table's point.
+    if 0 < x < 0.5:
+        return "under 1 %"
+    if 99.5 <= x < 100:
+        return "over 99 %"
+    return f"{x:.0f} %"
+
 first = datetime.datetime.fromtimestamp(start, datetime.timezone.utc)
 last = datetime.datetime.fromtimestamp(start + count - 1, datetime.timezone.utc)
 print(f"{count} clock values, --at {start} to {start + count - 1} ({first:%Y-%m-%d %H:%M:%S} to {last:%Y-%m-%d %H:%M:%S} UTC)")
 print()
-print("| signatures | same pick 1 s apart | 2 s apart | 5 s apart | a fair draw | the same one stays | from one second to the next |")
-print("|---|---|---|---|---|---|---|")
+print("| signatures | same pick 1 s apart | 2 s apart | 5 s apart | fair draws agree | each signature picked | the same one stays | from one second to the next |")
+print("|---|---|---|---|---|---|---|---|")
 for n in sizes:
     picks = [int(line.split()[1]) for line in open(f"{work}/picks{n}")]
     assert len(picks) == count, f"{n}: {len(picks)} picks, expected {count}"
     def same(gap):
         pairs = len(picks) - gap
-        return 100 * sum(picks[i] == picks[i + gap] for i in range(pairs)) / pairs
+        return percent(100 * sum(picks[i] == picks[i + gap] for i in range(pairs)) / pairs)
+    shares = collections.Counter(picks)
+    low, high = (100 * min(shares[i] for i in range(1, n + 1)) / count, 100 * max(shares.values()) / count)
+    picked = f"{low:.1f} %" if f"{low:.1f}" == f"{high:.1f}" else f"{low:.1f} to {high:.1f} %"
     runs, length = [], 1
     for a, b in zip(picks, picks[1:]):
         if a == b:
@@ -64,14 +76,14 @@ for n in sizes:
         else:
             runs.append(length)
             length = 1
-    steps = collections.Counter((b - a) % n for a, b in zip(picks, picks[1:]))
-    moves = ", ".join(("stays" if step == 0 else f"+{step}") + f" {100 * k / (count - 1):.0f} %"
-                      for step, k in steps.most_common())
     if not runs:
         stays = "the whole range"
     elif min(runs) == max(runs):
         stays = f"{min(runs)} s"
     else:
         stays = f"{min(runs)} to {max(runs)} s, {sum(runs) / len(runs):.1f} s on average"
-    print(f"| {n} | {same(1):.0f} % | {same(2):.0f} % | {same(5):.0f} % | {100 / n:.0f} % | {stays} | {moves} |")
+    steps = collections.Counter((b - a) % n for a, b in zip(picks, picks[1:]))
+    moves = ", ".join(("stays" if step == 0 else f"{step} on") + " " + percent(100 * k / (count - 1))
+                      for step, k in steps.most_common())
+    print(f"| {n} | {same(1)} | {same(2)} | {same(5)} | {percent(100 / n)} | {picked} | {stays} | {moves} |")
 PY
