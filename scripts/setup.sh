@@ -13,8 +13,9 @@ set -euo pipefail
 # dialogs from them.
 BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev libcli11-dev mingw-w64
     binutils-mingw-w64-i686 clang libclang-rt-14-dev valgrind python3)
-# The optional second group: Wine for the 32-bit DLL, a virtual display and screen captures.
-WINE_PACKAGES=(wine wine32 fonts-wine xvfb imagemagick x11-utils)
+# The optional second group: Wine for the 32-bit DLL, a virtual display (xvfb-run needs xauth) and
+# screen captures.
+WINE_PACKAGES=(wine wine32 fonts-wine xvfb xauth imagemagick x11-utils)
 WINE_ARCHITECTURE=i386
 
 APT_UPDATED=0
