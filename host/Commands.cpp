@@ -22,8 +22,8 @@ namespace host {
 namespace {
 
 constexpr size_t cchFolderNameMax = 259;  // the longest rule parameter the action takes
-// Seconds between the demo's fires. The draw is seeded from the clock in seconds and moves on
-// to the next signature every few seconds, so fires within one second pick the same one.
+// Seconds between the demo's fires. The draw is seeded from the clock in seconds, and with the
+// samples' three signatures the pick stays for about 4 seconds (docs/install.md has the figures).
 constexpr uint32_t cDemoClockStep = 4;
 
 std::string Relative(const DiskStore& store, const fs::path& path)
@@ -348,7 +348,7 @@ bool DemoClock(const DemoOptions& options, std::optional<uint32_t>& start)
         return false;
     }
     std::cout << "The fires take the system's clock (" << why
-              << "): fires within one second pick the same signature.\n\n";
+              << "): fires a few seconds apart often pick the same signature.\n\n";
     return true;
 }
 
