@@ -49,7 +49,7 @@ set_tests_properties(dll_reproducible PROPERTIES TIMEOUT 300)
 # The stand-in's message stores as MAPI32.DLL, for programs that load the real module: its MAPI
 # functions under the platform's MAPI32 names (platform/mapi32/mapi32.def), its fixture API (World,
 # the audit) exported to the test programs. The user interface, heap, clock and code page are the
-# system's.
+# system's. Linked without a time stamp, like the module: the preview ships it.
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
 list(FILTER STANDIN_SOURCES EXCLUDE REGEX "/(ui|DialogTemplates|ResFile|CodePage)\\.cpp$")
 add_library(standin_mapi32 SHARED ${STANDIN_SOURCES} ${PROJECT_SOURCE_DIR}/platform/mapi32/SystemUi.cpp
@@ -57,7 +57,7 @@ add_library(standin_mapi32 SHARED ${STANDIN_SOURCES} ${PROJECT_SOURCE_DIR}/platf
 set_target_properties(standin_mapi32 PROPERTIES PREFIX "" OUTPUT_NAME MAPI32 SUFFIX .DLL)
 target_include_directories(standin_mapi32 PUBLIC ${PROJECT_SOURCE_DIR}/platform/sdk ${PROJECT_SOURCE_DIR}/platform/fixture)
 target_link_options(standin_mapi32 PRIVATE -static -static-libgcc -static-libstdc++
-    -Wl,--export-all-symbols -Wl,--exclude-libs,ALL -Wl,--enable-stdcall-fixup)
+    -Wl,--export-all-symbols -Wl,--exclude-libs,ALL -Wl,--enable-stdcall-fixup -Wl,--no-insert-timestamp)
 target_link_libraries(standin_mapi32 PRIVATE uuid)
 
 # A Wine prefix takes a while to create: once, as a test of its own that the others wait for.
@@ -88,6 +88,14 @@ endif()
 add_test(NAME package COMMAND bash -c "zip=$(bash \"$0\"/scripts/package.sh --from \"$1\" --out \"$1\"/dist) && bash \"$0\"/scripts/check-package.sh \"$zip\" \"$1\""
     ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(package PROPERTIES TIMEOUT 120)
+# The same zip again from a clean build of another copy of the sources: the bytes must agree.
+add_test(NAME package_reproducible COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-package-reproducible.sh
+    ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/reproducible-package)
+set_tests_properties(package_reproducible PROPERTIES TIMEOUT 600)
+# The preview of this build's zip, run under Wine by the steps of its README, in a new prefix.
+add_test(NAME preview COMMAND bash -c "zip=$(bash \"$0\"/scripts/package.sh --from \"$1\" --out \"$1\"/preview-dist) && bash \"$0\"/scripts/check-preview.sh \"$zip\""
+    ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(preview PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
 
 # A program that overruns a stack buffer with the module's stack protector runtime and flags; the
 # e2e test runs it and watches how it ends.

@@ -1,11 +1,17 @@
-// check: what in a store would stop or surprise a rule, one line per finding with its path and
-// what to do. It looks at names, kinds, sizes and permissions only, reads no body, and goes on
-// past whatever it cannot read.
+// check: what in a store would stop or surprise a rule, one line per file with its path and what
+// to do. Findings make the exit status 1; notes (what works, but perhaps not as the user thinks)
+// leave it 0. It looks at names, kinds, sizes and permissions, and reads only the first 200
+// bytes of each signature, which the action reads to tell HTML from plain text. It goes on past
+// whatever it cannot read.
+//
+// Each kind of finding is one function in one of three tables below: for every entry of a
+// folder, for every file, and for every folder once its entries have been seen.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "CheckNames.h"
@@ -24,6 +30,7 @@ namespace {
 
 constexpr size_t cchFolderNameMax = 259;        // the longest rule parameter the action takes
 constexpr size_t cSignaturesReachable = 32768;  // the draw yields positions 1 to 32768
+constexpr size_t cbMarkerWindow = 200;          // the action looks for its HTML marker in these
 
 // Where a folder lies, for what its entries mean to the action.
 enum class Level {
@@ -34,163 +41,351 @@ enum class Level {
     Other,      // any other folder
 };
 
-class Checker {
+// What check says, in the order found.
+class Report {
 public:
-    explicit Checker(bool fIdle) : fStoreIdle(fIdle) {}
+    void Finding(const fs::path& path, const std::string& what)
+    {
+        lines.push_back(path.string() + ": " + what);
+        fFound = true;
+    }
+    void Note(const fs::path& path, const std::string& what) { lines.push_back(path.string() + ": note: " + what); }
 
-    void Walk(const fs::path& dir, Level level);
-    std::vector<std::string> findings;
-
-private:
-    void Say(const fs::path& path, const std::string& what) { findings.push_back(path.string() + ": " + what); }
-    void File(const fs::path& path, Level level);
-    bool CanRead(const fs::path& path, std::string& reason);
-
-    bool fStoreIdle;  // no other run holds the store: a temporary file is a leftover
+    std::vector<std::string> lines;
+    bool fFound = false;  // a finding, not only notes
 };
 
-bool Checker::CanRead(const fs::path& path, std::string& reason)
+// One entry of a folder, whatever its kind.
+struct EntrySeen {
+    fs::path path;
+    DirEntry::Kind kind;
+    Level level;  // of the folder holding it
+};
+
+// One regular file.
+struct FileSeen {
+    fs::path path;
+    Level level;  // of the folder holding it
+    std::string ext, stem;
+    bool fMessage;                     // a message extension, exactly as written
+    std::string unreadable;            // why it cannot be read; empty when it can
+    std::optional<std::string> head;   // a signature's first bytes, when it is one and could be read
+};
+
+// One folder, once its entries are known.
+struct FolderSeen {
+    fs::path path;
+    Level level;
+    std::vector<DirEntry> entries;
+    std::vector<std::string> stems;  // its messages, in byte order
+    bool fStoreIdle;                 // no other run holds the store: a temporary file is a leftover
+};
+
+// The subfolder the action takes for "Signature": the first whose name matches in any letter case.
+const DirEntry* SignatureFolder(const std::vector<DirEntry>& entries)
 {
+    for (const DirEntry& e : entries) {
+        if (e.kind == DirEntry::Folder && SameName(e.name, "Signature")) return &e;
+    }
+    return nullptr;
+}
+
+// Opens the file and reads at most cbMax bytes of it; false with the system's reason when it
+// cannot be read. Non-blocking, so a file that turned into a pipe does not hang check.
+bool ReadHead(const fs::path& path, size_t cbMax, std::string& head, std::string& reason)
+{
+    head.assign(cbMax, '\0');
+    size_t cb = 0;
 #ifdef _WIN32
-    std::FILE* f = std::fopen(path.string().c_str(), "rb");
+    // The wide name: path.string() is UTF-8 there, which the narrow fopen would not read.
+    std::FILE* f = _wfopen(path.c_str(), L"rb");
     if (!f) {
         reason = std::strerror(errno);
         return false;
     }
+    cb = cbMax ? std::fread(&head[0], 1, cbMax, f) : 0;
     std::fclose(f);
-    return true;
 #else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         reason = std::strerror(errno);
         return false;
     }
+    while (cb < cbMax) {
+        const ssize_t n = ::read(fd, &head[cb], cbMax - cb);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        cb += static_cast<size_t>(n);
+    }
     ::close(fd);
-    return true;
 #endif
+    head.resize(cb);
+    return true;
 }
 
-void Checker::File(const fs::path& path, Level level)
+// --- Every entry ---
+
+void SymbolicLink(const EntrySeen& e, Report& report)
 {
-    const std::string ext = path.extension().string();
-    const std::string stem = path.stem().string();
-    if (!IsMessageExtension(ext)) {
-        if (IsMessageExtension(Lower(ext)))
-            Say(path, "not a message: the store takes the extension in small letters only; rename it to " + stem +
-                Lower(ext));
-        else if (level == Level::Signature || level == Level::Set)
-            Say(path, "not a signature: the store takes only .txt, .html and .msg files; rename or remove it");
-        return;
-    }
-    std::string reason;
-    if (!CanRead(path, reason)) Say(path, "cannot be read (" + reason + "): make it readable (chmod u+r)");
+    if (e.kind != DirEntry::Link) return;
     std::error_code ec;
-    if (ext == ".msg" && fs::file_size(path, ec) > 0 && !ec)
-        Say(path, "a .msg file stands for a message without a body and its content is ignored; put the text in " + stem +
-            ".txt");
-    if (level == Level::Set && IsReadOnly(path))
-        Say(path, "read-only: the action opens signatures for modification, so a fire that picks it fails with "
-                  "E_ACCESSDENIED; make it writable (chmod u+w)");
-    if (level == Level::Signature)
-        Say(path, "a message directly in the Signature folder is never used; move it into a set");
-    if (level == Level::InSet)
-        Say(path, "a message in a folder inside a set is never used; move it up into the set");
+    report.Finding(e.path, "a symbolic link, which the store skips; put the " +
+        std::string(fs::is_directory(e.path, ec) ? "folder" : "file") + " itself here");
 }
 
-void Checker::Walk(const fs::path& dir, Level level)
+using EntryCheck = void (*)(const EntrySeen&, Report&);
+const EntryCheck kEntryChecks[] = {SymbolicLink};
+
+// --- Every regular file ---
+
+void CapitalExtension(const FileSeen& f, Report& report)
 {
-    std::vector<DirEntry> entries;
+    if (!f.fMessage && IsMessageExtension(Lower(f.ext)))
+        report.Finding(f.path, "not a message: the store takes the extension in small letters only; rename it to " +
+            f.stem + Lower(f.ext));
+}
+
+void NotASignature(const FileSeen& f, Report& report)
+{
+    if (f.fMessage || IsMessageExtension(Lower(f.ext))) return;
+    if (f.level == Level::Signature || f.level == Level::Set)
+        report.Finding(f.path, "not a signature: the store takes only .txt, .html and .msg files; rename or remove it");
+}
+
+void Unreadable(const FileSeen& f, Report& report)
+{
+    if (f.fMessage && !f.unreadable.empty())
+        report.Finding(f.path, "cannot be read (" + f.unreadable + "): make it readable (chmod u+r)");
+}
+
+void MsgWithContent(const FileSeen& f, Report& report)
+{
+    std::error_code ec;
+    if (f.ext == ".msg" && fs::file_size(f.path, ec) > 0 && !ec)
+        report.Finding(f.path, "a .msg file stands for a message without a body and its content is ignored; put the text in " +
+            f.stem + ".txt");
+}
+
+void ReadOnlySignature(const FileSeen& f, Report& report)
+{
+    if (f.fMessage && f.level == Level::Set && IsReadOnly(f.path))
+        report.Finding(f.path, "read-only: the action opens signatures for modification, so a fire that picks it fails "
+                               "with E_ACCESSDENIED; make it writable (chmod u+w)");
+}
+
+void MessageInSignatureFolder(const FileSeen& f, Report& report)
+{
+    if (f.fMessage && f.level == Level::Signature)
+        report.Finding(f.path, "a message directly in the Signature folder is never used; move it into a set");
+}
+
+void MessageInsideSet(const FileSeen& f, Report& report)
+{
+    if (f.fMessage && f.level == Level::InSet)
+        report.Finding(f.path, "a message in a folder inside a set is never used; move it up into the set");
+}
+
+void EmptySignature(const FileSeen& f, Report& report)
+{
+    if (f.head && f.head->empty())
+        report.Finding(f.path, "an empty signature: a fire that picks it appends only the separator line; write the "
+                               "signature into it or remove it");
+}
+
+bool HoldsMarker(const std::string& head)
+{
+    return head.find("<html>") != std::string::npos || head.find("<HTML>") != std::string::npos;
+}
+
+// "<html" in any letter case, or "<!doctype html": what a reader takes for HTML.
+bool LooksLikeHtml(const std::string& head)
+{
+    const std::string lower = Lower(head);
+    return lower.find("<html") != std::string::npos || lower.find("<!doctype html") != std::string::npos;
+}
+
+void NearHtmlMarker(const FileSeen& f, Report& report)
+{
+    if (f.head && LooksLikeHtml(*f.head) && !HoldsMarker(*f.head))
+        report.Finding(f.path, "looks like HTML but holds neither <html> nor <HTML> in its first 200 bytes, so a "
+                               "message with an HTML body gets its line feeds as \"<BR>\"; put <html> exactly so "
+                               "near its start");
+}
+
+void HtmlSignature(const FileSeen& f, Report& report)
+{
+    if (f.head && HoldsMarker(*f.head))
+        report.Note(f.path, "an HTML signature (<html> or <HTML> in its first 200 bytes): a message with an HTML body "
+                            "gets it as HTML, one with only a plain-text body gets its tags as text; use this set in "
+                            "rules on HTML messages");
+}
+
+using FileCheck = void (*)(const FileSeen&, Report&);
+const FileCheck kFileChecks[] = {CapitalExtension, NotASignature, Unreadable, MsgWithContent, ReadOnlySignature,
+    MessageInSignatureFolder, MessageInsideSet, EmptySignature, NearHtmlMarker, HtmlSignature};
+
+// --- Every folder, after its entries ---
+
+void LeftoverTempFiles(const FolderSeen& d, Report& report)
+{
+    if (!d.fStoreIdle) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(d.path, ec), end; !ec && it != end; it.increment(ec)) {
+        if (IsTempFileName(it->path().filename().string()))
+            report.Finding(it->path(), "a temporary file left by an interrupted fire; remove it");
+    }
+}
+
+void SecondSignatureFolder(const FolderSeen& d, Report& report)
+{
+    if (d.level != Level::Top) return;
+    const DirEntry* pSignature = SignatureFolder(d.entries);
+    for (const DirEntry& e : d.entries) {
+        if (e.kind == DirEntry::Folder && &e != pSignature && SameName(e.name, "Signature"))
+            report.Finding(d.path / e.name, "a second \"Signature\" folder; only " + (d.path / pSignature->name).string() +
+                " is ever used: merge the two");
+    }
+}
+
+void NoSignatureFolder(const FolderSeen& d, Report& report)
+{
+    if (d.level == Level::Top && !SignatureFolder(d.entries))
+        report.Finding(d.path, "no \"Signature\" folder at the top of the store: no rule can be set up; create " +
+            (d.path / "Signature").string() + " with one folder per set of signatures");
+}
+
+void SetsDifferingInCase(const FolderSeen& d, Report& report)
+{
+    if (d.level != Level::Signature) return;
+    std::map<std::string, std::string> first;  // folded name -> the name the action takes
+    for (const DirEntry& e : d.entries) {
+        if (e.kind != DirEntry::Folder) continue;
+        auto [it, fNew] = first.emplace(Lower(e.name), e.name);
+        if (!fNew) {
+            const std::string used = (d.path / it->second).string();
+            report.Finding(d.path / e.name, "a signature set whose name differs from " + used +
+                " only in letter case; only " + used + " is ever used: rename one");
+        }
+    }
+}
+
+void NoSets(const FolderSeen& d, Report& report)
+{
+    if (d.level != Level::Signature) return;
+    for (const DirEntry& e : d.entries) {
+        if (e.kind == DirEntry::Folder) return;
+    }
+    report.Finding(d.path, "no signature sets: the dialog's list is empty; add one folder per set of signatures");
+}
+
+void LongSetName(const FolderSeen& d, Report& report)
+{
+    const std::string name = d.path.filename().string();
+    if (d.level == Level::Set && name.size() > cchFolderNameMax)
+        report.Finding(d.path, "the set's name has " + std::to_string(name.size()) + " characters; at most " +
+            std::to_string(cchFolderNameMax) + " can be chosen, so the dialog leaves it out: shorten it");
+}
+
+void EmptySet(const FolderSeen& d, Report& report)
+{
+    if (d.level == Level::Set && d.stems.empty())
+        report.Finding(d.path, "an empty set: firing on it appends nothing; add signatures (.txt files)");
+}
+
+void TooManySignatures(const FolderSeen& d, Report& report)
+{
+    if (d.level == Level::Set && d.stems.size() > cSignaturesReachable)
+        report.Finding(d.path, std::to_string(d.stems.size()) + " signatures; only the first " +
+            std::to_string(cSignaturesReachable) + " are ever chosen: split the set");
+}
+
+void WithoutPlainBody(const FolderSeen& d, Report& report)
+{
+    if (d.level != Level::Set) return;
+    for (const std::string& stem : d.stems) {
+        std::error_code ec;
+        if (fs::is_regular_file(fs::symlink_status(d.path / (stem + ".txt"), ec))) continue;
+        const fs::path html = d.path / (stem + ".html");
+        report.Finding(fs::is_regular_file(fs::symlink_status(html, ec)) ? html : d.path / (stem + ".msg"),
+            "a signature without a plain-text body (" + stem +
+                ".txt); a fire that picks it appends nothing and fails with MAPI_E_NOT_FOUND");
+    }
+}
+
+void FolderInsideSet(const FolderSeen& d, Report& report)
+{
+    if (d.level != Level::Set) return;
+    for (const DirEntry& e : d.entries) {
+        if (e.kind == DirEntry::Folder)
+            report.Finding(d.path / e.name, "a folder inside a set is never used; move its signatures up into the set");
+    }
+}
+
+using FolderCheck = void (*)(const FolderSeen&, Report&);
+const FolderCheck kFolderChecks[] = {LeftoverTempFiles, SecondSignatureFolder, NoSignatureFolder, SetsDifferingInCase,
+    NoSets, LongSetName, EmptySet, TooManySignatures, WithoutPlainBody, FolderInsideSet};
+
+// --- The walk ---
+
+// The file's extension and stem come from its name as the host spells it (DirEntry), which is
+// what the set's other names are made of in both builds.
+FileSeen SeeFile(const fs::path& path, const std::string& name, Level level)
+{
+    const size_t iDot = name.rfind('.');
+    const bool fExt = iDot != std::string::npos && iDot != 0;
+    FileSeen f{path, level, fExt ? name.substr(iDot) : std::string(), fExt ? name.substr(0, iDot) : name, false, {}, {}};
+    f.fMessage = IsMessageExtension(f.ext);
+    if (!f.fMessage) return f;
+    // A signature's start tells whether the action takes it for HTML; any other message is only
+    // opened, to see that it can be read.
+    const bool fSignature = level == Level::Set && f.ext == ".txt";
+    std::string head;
+    if (ReadHead(path, fSignature ? cbMarkerWindow : 0, head, f.unreadable) && fSignature) f.head = head;
+    return f;
+}
+
+Level SubLevel(Level level, bool fSignatureFolder)
+{
+    switch (level) {
+    case Level::Top: return fSignatureFolder ? Level::Signature : Level::Other;
+    case Level::Signature: return Level::Set;
+    case Level::Set:
+    case Level::InSet: return Level::InSet;
+    case Level::Other: break;
+    }
+    return Level::Other;
+}
+
+void Walk(const fs::path& dir, Level level, bool fStoreIdle, Report& report)
+{
+    FolderSeen folder{dir, level, {}, {}, fStoreIdle};
     std::string error;
-    if (!ListDirectory(dir, entries, error)) {
-        Say(dir, "cannot be listed: the store cannot be read there; make it readable (chmod u+rx)");
+    if (!ListDirectory(dir, folder.entries, error)) {
+        report.Finding(dir, "cannot be listed: the store cannot be read there; make it readable (chmod u+rx)");
         return;
     }
-    if (fStoreIdle) {
-        std::error_code ec;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-            if (IsTempFileName(it->path().filename().string()))
-                Say(it->path(), "a temporary file left by an interrupted fire; remove it");
-        }
-    }
-    // The folders the action would take at the top and in "Signature": the first of each name,
-    // without regard to letter case.
-    std::map<std::string, std::string> first;  // lower-case name -> name
-    const DirEntry* pSignature = nullptr;
-    std::vector<std::string> stems;
-    size_t cFolders = 0;
-    for (const DirEntry& e : entries) {
+    for (const DirEntry& e : folder.entries) {
         const fs::path path = dir / e.name;
-        if (e.kind == DirEntry::Link) {
-            Say(path, "a symbolic link, which the store skips; put the " +
-                std::string(fs::is_directory(path) ? "folder" : "file") + " itself here");
-            continue;
-        }
-        if (e.kind == DirEntry::File) {
-            File(path, level);
-            if (IsMessageExtension(path.extension().string())) {
-                const std::string stem = path.stem().string();
-                if (stems.empty() || stems.back() != stem) stems.push_back(stem);
-            }
-            continue;
-        }
-        if (e.kind != DirEntry::Folder) continue;
-        ++cFolders;
-        if (level == Level::Top || level == Level::Signature) {
-            auto [it, fNew] = first.emplace(Lower(e.name), e.name);
-            if (level == Level::Top && SameName(e.name, "Signature")) {
-                if (fNew)
-                    pSignature = &e;
-                else
-                    Say(path, "a second \"Signature\" folder; only " + (dir / it->second).string() +
-                        " is ever used: merge the two");
-            } else if (level == Level::Signature && !fNew) {
-                Say(path, "a signature set whose name differs from " + (dir / it->second).string() +
-                    " only in letter case; only " + (dir / it->second).string() + " is ever used: rename one");
-            }
-        }
+        for (EntryCheck check : kEntryChecks) check(EntrySeen{path, e.kind, level}, report);
+        if (e.kind != DirEntry::File) continue;
+        const FileSeen file = SeeFile(path, e.name, level);
+        for (FileCheck check : kFileChecks) check(file, report);
+        if (file.fMessage && (folder.stems.empty() || folder.stems.back() != file.stem)) folder.stems.push_back(file.stem);
     }
-    if (level == Level::Top && !pSignature)
-        Say(dir, "no \"Signature\" folder at the top of the store: no rule can be set up; create " +
-            (dir / "Signature").string() + " with one folder per set of signatures");
-    if (level == Level::Signature && cFolders == 0)
-        Say(dir, "no signature sets: the dialog's list is empty; add one folder per set of signatures");
-    if (level == Level::Set) {
-        const std::string name = dir.filename().string();
-        if (name.size() > cchFolderNameMax)
-            Say(dir, "the set's name has " + std::to_string(name.size()) + " characters; at most " +
-                std::to_string(cchFolderNameMax) + " can be chosen, so the dialog leaves it out: shorten it");
-        if (stems.empty()) Say(dir, "an empty set: firing on it appends nothing; add signatures (.txt files)");
-        if (stems.size() > cSignaturesReachable)
-            Say(dir, std::to_string(stems.size()) + " signatures; only the first " + std::to_string(cSignaturesReachable) +
-                " are ever chosen: split the set");
-        for (const std::string& stem : stems) {
-            std::error_code ec;
-            const fs::path txt = dir / (stem + ".txt");
-            if (fs::is_regular_file(fs::symlink_status(txt, ec))) continue;
-            const fs::path html = dir / (stem + ".html");
-            Say(fs::is_regular_file(fs::symlink_status(html, ec)) ? html : dir / (stem + ".msg"),
-                "a signature without a plain-text body (" + stem +
-                    ".txt); a fire that picks it appends nothing and fails with MAPI_E_NOT_FOUND");
-        }
-    }
-    for (const DirEntry& e : entries) {
-        if (e.kind != DirEntry::Folder) continue;
-        Level sub = Level::Other;
-        if (level == Level::Top) sub = &e == pSignature ? Level::Signature : Level::Other;
-        if (level == Level::Signature) sub = Level::Set;
-        if (level == Level::Set || level == Level::InSet) sub = Level::InSet;
-        if (level == Level::Set) Say(dir / e.name, "a folder inside a set is never used; move its signatures up into the set");
-        Walk(dir / e.name, sub);
+    for (FolderCheck check : kFolderChecks) check(folder, report);
+    const DirEntry* pSignature = level == Level::Top ? SignatureFolder(folder.entries) : nullptr;
+    for (const DirEntry& e : folder.entries) {
+        if (e.kind == DirEntry::Folder) Walk(dir / e.name, SubLevel(level, &e == pSignature), fStoreIdle, report);
     }
 }
 
 }  // namespace
 
-int Check(const std::string& storePath)
+int Check(const CheckOptions& options)
 {
     DiskStore store;
     std::string error;
-    if (!store.Open(storePath, error)) {
+    if (!store.Open(options.store, error)) {
         std::cerr << "autosig-host check: " << error << "\n";
         return kExitCouldNotRun;
     }
@@ -203,11 +398,11 @@ int Check(const std::string& storePath)
     StoreLock lock;
     const bool fIdle = lock.Take(store.root, false, 0, error) == StoreLock::Result::Held;
     if (!fIdle) std::cerr << "autosig-host check: another run holds the store; its temporary files are not judged\n";
-    Checker checker(fIdle);
-    checker.Walk(store.root, Level::Top);
-    CheckNames(store.root, checker.findings);
-    for (const std::string& f : checker.findings) std::cout << f << "\n";
-    return checker.findings.empty() ? kExitDone : kExitFailed;
+    Report report;
+    Walk(store.root, Level::Top, fIdle, report);
+    CheckNames(store.root, [&report](const fs::path& path, const std::string& what) { report.Finding(path, what); });
+    for (const std::string& line : report.lines) std::cout << line << "\n";
+    return report.fFound ? kExitFailed : kExitDone;
 }
 
 }  // namespace host

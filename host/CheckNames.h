@@ -2,13 +2,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace host {
 
-// One line, with its path and what to do, for every file and folder below root whose name has
+// A finding, with its path and what to do, for every file and folder below root whose name has
 // characters outside the store's code page: the store leaves it out, with all that a folder holds.
-void CheckNames(const std::filesystem::path& root, std::vector<std::string>& findings);
+// The store's own listing never shows such names, so this is a walk of its own.
+void CheckNames(const std::filesystem::path& root,
+    const std::function<void(const std::filesystem::path&, const std::string&)>& finding);
 
 }  // namespace host

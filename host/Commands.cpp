@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <chrono>
+#include <ctime>
 #include <iostream>
 #include <random>
 #include <system_error>
@@ -11,8 +12,9 @@
 #include "HostUi.h"
 #include "HrNames.h"
 #include "StoreLock.h"
+#include "Interrupts.h"
+#include "PausePoint.h"
 #include "StoreNames.h"
-#include "TempFiles.h"
 #include "standin/audit.h"
 
 namespace host {
@@ -20,6 +22,9 @@ namespace host {
 namespace {
 
 constexpr size_t cchFolderNameMax = 259;  // the longest rule parameter the action takes
+// Seconds between the demo's fires. The draw is seeded from the clock in seconds, and with the
+// samples' three signatures the pick stays for about 4 seconds (docs/install.md has the figures).
+constexpr uint32_t cDemoClockStep = 4;
 
 std::string Relative(const DiskStore& store, const fs::path& path)
 {
@@ -53,6 +58,7 @@ private:
 struct Chosen {
     HRESULT hr;
     std::string name;
+    std::string badChoice;  // why the given entry could not be chosen (it is not in the list)
 };
 
 // Runs Configure as the mail client does; choose is 1-based, or 0 to ask on the terminal.
@@ -66,10 +72,9 @@ bool RunConfigure(DiskStore& store, int choose, Chosen& chosen, std::string& err
     char szName2[cchFolderNameMax + 1] = {};
     chosen.hr = AnswerSelection(
         [&] { return action->Configure(&callback, szName1, cchFolderNameMax, szName2, cchFolderNameMax); }, choose,
-        error);
+        chosen.badChoice);
     PrintBoxes();
-    if (!error.empty()) return false;
-    if (chosen.hr == S_OK) chosen.name = szName1;
+    if (chosen.hr == S_OK && chosen.badChoice.empty()) chosen.name = szName1;
     return true;
 }
 
@@ -323,6 +328,98 @@ void PrintBodies(const fs::path& storeParent, const fs::path& stem, const char* 
     if (!fAny) std::cout << "--- " << stem.lexically_relative(storeParent).string() << " " << szWhen << ": no body ---\n";
 }
 
+// Sets start to the clock of the demo's first fire and says so; leaves it unset where the host
+// cannot give the action a clock, and says why (the fires take the system's then). False when a
+// clock was asked for with --at and cannot be given.
+bool DemoClock(const DemoOptions& options, std::optional<uint32_t>& start)
+{
+    const uint32_t wanted = options.at ? *options.at : static_cast<uint32_t>(std::time(nullptr));
+    std::string why;
+    if (SetDrawClock(wanted, why)) {
+        start = wanted;
+        std::cout << "The draw is seeded from the clock in seconds, and fires within a few seconds often pick the "
+                     "same signature: each fire here runs at a clock "
+                  << cDemoClockStep << " seconds after the one before, from " << wanted
+                  << ". 'autosig-host fire --at SECONDS' repeats one.\n\n";
+        return true;
+    }
+    if (options.at) {
+        std::cerr << "autosig-host demo: " << why << "\n";
+        return false;
+    }
+    std::cout << "The fires take the system's clock (" << why
+              << "): fires a few seconds apart often pick the same signature.\n\n";
+    return true;
+}
+
+// The demo up to its end; a recorded signal ends it at the next step.
+int RunDemo(const DemoOptions& options, DemoCopy& copy)
+{
+    std::error_code ec;
+    const fs::path source = fs::path(options.examples) / "store";
+    if (!fs::is_directory(source, ec)) {
+        std::cerr << "autosig-host demo: " << source.string() << ": no sample store there\n";
+        return kExitCouldNotRun;
+    }
+    std::string error;
+    if (!MakeTempDirectory(copy.dir, error)) {
+        std::cerr << "autosig-host demo: " << error << "\n";
+        return kExitCouldNotRun;
+    }
+    const fs::path storePath = copy.dir / "store";
+    fs::copy(source, storePath, fs::copy_options::recursive, ec);
+    if (ec) {
+        std::cerr << "autosig-host demo: cannot copy " << source.string() << " to " << storePath.string() << ": "
+                  << ec.message() << "\n";
+        return kExitCouldNotRun;
+    }
+    std::cout << "Sample store copied to " << storePath.string() << "\n\n";
+    PausePoint(szPauseDemoCopied);
+    if (RecordedInterrupt()) return kExitFailed;
+
+    Chosen chosen{};
+    {
+        DiskStore store;
+        if (!store.Open(storePath, error) || !store.LoadSignatures(nullptr, error)) {
+            std::cerr << "autosig-host demo: " << error << "\n";
+            return kExitCouldNotRun;
+        }
+        if (!RunConfigure(store, 1, chosen, error) || chosen.hr != S_OK || !chosen.badChoice.empty()) {
+            std::cerr << "autosig-host demo: configure failed: "
+                      << (!error.empty() ? error : !chosen.badChoice.empty() ? chosen.badChoice : HrName(chosen.hr)) << "\n";
+            return kExitFailed;
+        }
+    }
+    std::cout << "configure: the first signature set in the dialog is \"" << Printed(chosen.name) << "\"\n\n";
+    std::optional<uint32_t> clock;
+    if (!DemoClock(options, clock)) return kExitCouldNotRun;
+
+    std::vector<fs::path> samples;
+    SampleMessages(storePath, true, samples);
+    int exitCode = kExitDone;
+    for (const fs::path& stem : samples) {
+        if (RecordedInterrupt()) return kExitFailed;
+        std::cout << "=== fire on " << stem.lexically_relative(copy.dir).string();
+        if (clock) std::cout << " at clock " << *clock;
+        std::cout << " ===\n";
+        PrintBodies(copy.dir, stem, "before");
+        FireOptions fire;
+        fire.store = storePath.string();
+        fire.folder = Spelled(chosen.name);
+        fire.message = stem.string();
+        fire.at = clock;
+        std::cout.flush();
+        const int rc = FireOnce(fire, "autosig-host demo");
+        if (rc == kExitCouldNotRun) exitCode = rc;
+        PrintBodies(copy.dir, stem, "after");
+        std::cout << "\n";
+        if (clock) *clock += cDemoClockStep;
+    }
+    if (RecordedInterrupt()) return kExitFailed;
+    if (!options.keep) std::cout << "The copy in " << copy.dir.string() << " is removed (--keep keeps it)\n";
+    return exitCode;
+}
+
 }  // namespace
 
 int Configure(const ConfigureOptions& options)
@@ -338,6 +435,7 @@ int Configure(const ConfigureOptions& options)
         std::cerr << "autosig-host configure: " << error << "\n";
         return kExitFailed;
     }
+    if (!chosen.badChoice.empty()) return UsageError("configure: " + chosen.badChoice);
     if (chosen.hr != S_OK) {
         std::cerr << "autosig-host configure: no folder chosen (" << HrName(chosen.hr) << ")\n";
         return kExitFailed;
@@ -352,62 +450,17 @@ int Fire(const FireOptions& options)
     return FireOnce(options, "autosig-host fire");
 }
 
+// A signal only stops the demo (its handler records it): the copy is removed, and then the
+// program ends by that signal.
 int Demo(const DemoOptions& options)
 {
-    RemoveTempFileOnSignals();
-    std::error_code ec;
-    const fs::path source = fs::path(options.examples) / "store";
-    if (!fs::is_directory(source, ec)) {
-        std::cerr << "autosig-host demo: " << source.string() << ": no sample store there\n";
-        return kExitCouldNotRun;
-    }
-    DemoCopy copy(options.keep);
-    std::string error;
-    if (!MakeTempDirectory(copy.dir, error)) {
-        std::cerr << "autosig-host demo: " << error << "\n";
-        return kExitCouldNotRun;
-    }
-    const fs::path storePath = copy.dir / "store";
-    fs::copy(source, storePath, fs::copy_options::recursive, ec);
-    if (ec) {
-        std::cerr << "autosig-host demo: cannot copy " << source.string() << " to " << storePath.string() << ": "
-                  << ec.message() << "\n";
-        return kExitCouldNotRun;
-    }
-    std::cout << "Sample store copied to " << storePath.string() << "\n\n";
-
-    Chosen chosen{};
-    {
-        DiskStore store;
-        if (!store.Open(storePath, error) || !store.LoadSignatures(nullptr, error)) {
-            std::cerr << "autosig-host demo: " << error << "\n";
-            return kExitCouldNotRun;
-        }
-        if (!RunConfigure(store, 1, chosen, error) || chosen.hr != S_OK) {
-            std::cerr << "autosig-host demo: configure failed: " << (error.empty() ? HrName(chosen.hr) : error) << "\n";
-            return kExitFailed;
-        }
-    }
-    std::cout << "configure: the first signature set in the dialog is \"" << Printed(chosen.name) << "\"\n\n";
-
-    std::vector<fs::path> samples;
-    SampleMessages(storePath, true, samples);
+    RecordInterrupts();
     int exitCode = kExitDone;
-    for (const fs::path& stem : samples) {
-        std::cout << "=== fire on " << stem.lexically_relative(copy.dir).string() << " ===\n";
-        PrintBodies(copy.dir, stem, "before");
-        FireOptions fire;
-        fire.store = storePath.string();
-        fire.folder = Spelled(chosen.name);
-        fire.message = stem.string();
-        fire.at = options.at;
-        std::cout.flush();
-        const int rc = FireOnce(fire, "autosig-host demo");
-        if (rc == kExitCouldNotRun) exitCode = rc;
-        PrintBodies(copy.dir, stem, "after");
-        std::cout << "\n";
+    {
+        DemoCopy copy(options.keep);
+        exitCode = RunDemo(options, copy);
     }
-    if (!options.keep) std::cout << "The copy in " << copy.dir.string() << " is removed (--keep keeps it)\n";
+    EndByRecordedInterrupt();
     return exitCode;
 }
 

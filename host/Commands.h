@@ -30,13 +30,19 @@ struct FireOptions {
 };
 int Fire(const FireOptions& options);
 
-int Check(const std::string& store);
+struct CheckOptions {
+    std::string store;
+};
+int Check(const CheckOptions& options);
 
 struct DemoOptions {
-    std::string examples;  // the folder holding store/
-    std::optional<uint32_t> at;
+    std::string examples;        // the folder holding store/
+    std::optional<uint32_t> at;  // the clock of the first fire; unset: the host's clock
     bool keep = false;  // leave the copy in place and say where
 };
 int Demo(const DemoOptions& options);
+
+// Says "autosig-host: REASON (see autosig-host --help)" on standard error; returns kExitUsage.
+int UsageError(const std::string& reason);
 
 }  // namespace host

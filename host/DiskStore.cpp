@@ -10,8 +10,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "Interrupts.h"
+#include "PausePoint.h"
 #include "StoreNames.h"
-#include "TempFiles.h"
 #include "mapi/MapiPlatform.h"
 
 #ifndef _WIN32
@@ -289,6 +290,7 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         error = path.string() + ": cannot be written: " + error;
         return false;
     }
+    PausePoint(szPauseTempFileMade);
     std::string reason;
     if (!WriteAll(temp, path, bytes, reason)) {
         RemoveTempFile(temp);

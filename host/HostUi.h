@@ -29,7 +29,8 @@ HRESULT AnswerBoxes(const std::function<HRESULT()>& call);
 // The error boxes shown by the last call, as "caption: text".
 std::vector<std::string> BoxesShown();
 
-// Fixes the clock that the draw is seeded from; false with a reason where the clock is the system's.
+// Fixes the clock that the draw is seeded from, for this and later calls; false with a reason when
+// it cannot be fixed.
 bool SetDrawClock(uint32_t seconds, std::string& error);
 
 }  // namespace host

@@ -58,10 +58,4 @@ std::vector<std::string> BoxesShown()
     return g_boxes;
 }
 
-bool SetDrawClock(uint32_t, std::string& error)
-{
-    error = "--at needs the stand-in's clock; the real module reads the system's";
-    return false;
-}
-
 }  // namespace host

@@ -1,11 +1,11 @@
 // autosig-host: a stand-in for the mail client around the action, on a store kept on disk.
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "Commands.h"
 #include "ProgramFiles.h"
 #include "StoreNames.h"
@@ -14,7 +14,7 @@ namespace {
 
 #define EXIT_STATUS_TEXT                                                                                    \
     "Exit status, the same for every command:\n"                                                           \
-    "  0  done (check: nothing found)\n"                                                                   \
+    "  0  done (check: nothing found; notes alone)\n"                                                      \
     "  1  the action failed or was cancelled; check found something\n"                                     \
     "  2  usage error: the command line is wrong (the reason is printed)\n"                                \
     "  3  could not run: the store or message is missing, cannot be read or written, or the store is busy\n"
@@ -26,8 +26,8 @@ const char szUsage[] =
     "  fire STORE --folder NAME MESSAGE [--dry-run] [--at SECONDS] [--wait SECONDS]\n"
     "                                 run the action on MESSAGE as a rule firing with parameter NAME\n"
     "  check STORE                    tell what in STORE would stop or surprise a rule\n"
-    "  demo [--examples DIR] [--at SECONDS] [--keep]\n"
-    "                                 run both on a copy of the sample store\n"
+    "  demo [--keep] [--examples DIR] [--at SECONDS]\n"
+    "                                 run both on a copy of the sample store, the fires some seconds apart\n"
     "Run 'autosig-host COMMAND --help' for one command.\n" EXIT_STATUS_TEXT;
 
 const char szConfigureHelp[] =
@@ -54,24 +54,26 @@ const char szCheckHelp[] =
     "Tells, one line each with its path and what to do, what in STORE would stop or surprise a rule:\n"
     "no \"Signature\" folder at the top, or one without sets; folders whose names differ only in letter\n"
     "case (only one is ever used); set names longer than 259 characters (the dialog leaves them out);\n"
-    "empty sets; sets of more than 32768 signatures; signatures without a plain-text body; read-only\n"
-    "signatures (the action opens them for modification); files that cannot be read; files the store\n"
-    "skips (extensions in capitals, symbolic links, messages directly in Signature or in a folder inside\n"
-    "a set, .msg files with content, other files in Signature, names outside code page 1252); temporary\n"
-    "files left by interrupted runs.\n"
-    "Reads no body, and goes on past whatever it cannot read.\n" EXIT_STATUS_TEXT;
+    "empty sets; sets of more than 32768 signatures; signatures without a plain-text body; empty\n"
+    "signatures (only the separator is appended); signatures that look like HTML (<html in any letter\n"
+    "case, or <!doctype html) without an exact <html> or <HTML> in their first 200 bytes (their line\n"
+    "feeds become \"<BR>\"); read-only signatures (the action opens them for modification); files that\n"
+    "cannot be read; files the store skips (extensions in capitals, symbolic links, messages directly in\n"
+    "Signature or in a folder inside a set, .msg files with content, other files in Signature, names\n"
+    "outside code page 1252); temporary files left by interrupted runs. A line with \"note:\" tells\n"
+    "what works but may surprise: an HTML signature, whose tags a message with only a plain-text body\n"
+    "gets as text; notes alone leave the exit status 0. Reads the first 200 bytes of each signature\n"
+    "(where the action looks for the marker) and no other body, and goes on past whatever it cannot\n"
+    "read.\n" EXIT_STATUS_TEXT;
 
 const char szDemoHelp[] =
-    "usage: autosig-host demo [--examples DIR] [--at SECONDS] [--keep]\n"
+    "usage: autosig-host demo [--keep] [--examples DIR] [--at SECONDS]\n"
     "Copies DIR/store (default: the sample store installed with the program) to a temporary folder,\n"
     "configures the first signature set, fires on each sample message and prints each body before and\n"
-    "after. The copy is removed at the end; with --keep it stays and its place is printed.\n" EXIT_STATUS_TEXT;
-
-int UsageError(const std::string& reason)
-{
-    std::cerr << "autosig-host: " << reason << " (see autosig-host --help)\n";
-    return host::kExitUsage;
-}
+    "after. The draw is seeded from the clock, so the fires run at clock values 4 seconds apart, from\n"
+    "the host's clock or from --at SECONDS, and each says its clock. The copy is removed at the end,\n"
+    "also when the demo is interrupted (SIGINT, SIGTERM, SIGHUP, SIGPIPE), which then ends it by that\n"
+    "signal; with --keep it stays and its place is printed.\n" EXIT_STATUS_TEXT;
 
 bool ParseSeconds(const std::string& text, uint32_t& seconds)
 {
@@ -83,159 +85,114 @@ bool ParseSeconds(const std::string& text, uint32_t& seconds)
     return true;
 }
 
-bool IsOption(const std::string& arg)
+const char szNotClock[] = ": not whole seconds since 1970 (0 to 4294967295)";
+
+int ConfigureCommand(const std::vector<std::string>& args)
 {
-    return arg.size() > 1 && arg[0] == '-';
+    host::CommandLine line("configure", szConfigureHelp);
+    std::optional<std::string> choose;
+    line.Value("--choose", choose, "an entry number");
+    host::ConfigureOptions options;
+    int exitCode = host::kExitDone;
+    if (!line.Parse(args, {"STORE"}, {&options.store}, "takes one STORE", exitCode)) return exitCode;
+    if (choose) {
+        char* end = nullptr;
+        const long n = std::strtol(choose->c_str(), &end, 10);
+        if (choose->empty() || !end || *end || n < 1 || n > 1000000)
+            return line.Error("--choose " + *choose + ": not an entry number (1, 2, ...)");
+        options.choose = static_cast<int>(n);
+    }
+    return host::Configure(options);
 }
 
-bool WantsHelp(const std::vector<std::string>& args)
+int FireCommand(const std::vector<std::string>& args)
 {
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") return true;
+    host::CommandLine line("fire", szFireHelp);
+    std::optional<std::string> folder, at, wait;
+    host::FireOptions options;
+    line.Value("--folder", folder, "a name");
+    line.Flag("--dry-run", options.dryRun);
+    line.Value("--at", at, "a number of seconds");
+    line.Value("--wait", wait, "a number of seconds");
+    int exitCode = host::kExitDone;
+    if (!line.Parse(args, {"STORE", "MESSAGE"}, {&options.store, &options.message}, "takes one STORE and one MESSAGE",
+            exitCode))
+        return exitCode;
+    if (!folder) return line.Error("--folder NAME missing");
+    options.folder = *folder;
+    uint32_t seconds = 0;
+    if (at) {
+        if (!ParseSeconds(*at, seconds)) return line.Error("--at " + *at + szNotClock);
+        options.at = seconds;
     }
-    return false;
+    if (wait) {
+        if (!ParseSeconds(*wait, seconds) || seconds > 86400)
+            return line.Error("--wait " + *wait + ": not whole seconds (0 to 86400)");
+        options.waitSeconds = seconds;
+    }
+    return host::Fire(options);
 }
+
+int CheckCommand(const std::vector<std::string>& args)
+{
+    host::CommandLine line("check", szCheckHelp);
+    host::CheckOptions options;
+    int exitCode = host::kExitDone;
+    if (!line.Parse(args, {"STORE"}, {&options.store}, "takes one STORE", exitCode)) return exitCode;
+    return host::Check(options);
+}
+
+int DemoCommand(const std::vector<std::string>& args)
+{
+    host::CommandLine line("demo", szDemoHelp);
+    std::optional<std::string> examples, at;
+    host::DemoOptions options;
+    line.Flag("--keep", options.keep);
+    line.Value("--examples", examples, "a folder");
+    line.Value("--at", at, "a number of seconds");
+    int exitCode = host::kExitDone;
+    if (!line.Parse(args, {}, {}, "takes options only", exitCode)) return exitCode;
+    if (at) {
+        uint32_t seconds = 0;
+        if (!ParseSeconds(*at, seconds)) return line.Error("--at " + *at + szNotClock);
+        options.at = seconds;
+    }
+    if (examples) {
+        if (examples->empty()) return line.Error("--examples needs a folder");
+        options.examples = *examples;
+    } else {
+        const std::filesystem::path found = host::FindExamples();
+        if (found.empty()) {
+            std::cerr << "autosig-host demo: no sample store beside the program (examples/store); give one with "
+                         "--examples DIR\n";
+            return host::kExitCouldNotRun;
+        }
+        options.examples = found.string();
+    }
+    return host::Demo(options);
+}
+
+struct Command {
+    const char* szName;
+    int (*run)(const std::vector<std::string>& args);
+};
+const Command kCommands[] = {
+    {"configure", ConfigureCommand}, {"fire", FireCommand}, {"check", CheckCommand}, {"demo", DemoCommand}};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     host::ReadNamesInAnsiCodePage();
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) return UsageError("no command given");
-    const std::string command = args[0];
-    args.erase(args.begin());
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (argc < 2) return host::UsageError("no command given");
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
         std::cout << szUsage;
         return host::kExitDone;
     }
-
-    if (command == "configure") {
-        if (WantsHelp(args)) return std::cout << szConfigureHelp, host::kExitDone;
-        host::ConfigureOptions options;
-        bool fStore = false;
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--choose") {
-                if (options.choose) return UsageError("configure: --choose given twice");
-                if (++i == args.size()) return UsageError("configure: --choose needs an entry number");
-                char* end = nullptr;
-                const long n = std::strtol(args[i].c_str(), &end, 10);
-                if (args[i].empty() || !end || *end || n < 1 || n > 1000000)
-                    return UsageError("configure: --choose " + args[i] + ": not an entry number (1, 2, ...)");
-                options.choose = static_cast<int>(n);
-            } else if (IsOption(args[i])) {
-                return UsageError("configure: unknown option " + args[i]);
-            } else if (!fStore) {
-                if (args[i].empty()) return UsageError("configure: STORE is empty");
-                options.store = args[i];
-                fStore = true;
-            } else {
-                return UsageError("configure: extra argument \"" + args[i] + "\" (configure takes one STORE)");
-            }
-        }
-        if (!fStore) return UsageError("configure: STORE missing");
-        return host::Configure(options);
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const Command& command : kCommands) {
+        if (name == command.szName) return command.run(args);
     }
-
-    if (command == "fire") {
-        if (WantsHelp(args)) return std::cout << szFireHelp, host::kExitDone;
-        host::FireOptions options;
-        std::vector<std::string> positional;
-        bool fFolder = false, fAt = false, fWait = false;
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--folder") {
-                if (fFolder) return UsageError("fire: --folder given twice");
-                if (++i == args.size()) return UsageError("fire: --folder needs a name");
-                options.folder = args[i];
-                fFolder = true;
-            } else if (args[i] == "--dry-run") {
-                if (options.dryRun) return UsageError("fire: --dry-run given twice");
-                options.dryRun = true;
-            } else if (args[i] == "--at") {
-                if (fAt) return UsageError("fire: --at given twice");
-                uint32_t seconds = 0;
-                if (++i == args.size()) return UsageError("fire: --at needs a number of seconds");
-                if (!ParseSeconds(args[i], seconds))
-                    return UsageError("fire: --at " + args[i] + ": not whole seconds since 1970 (0 to 4294967295)");
-                options.at = seconds;
-                fAt = true;
-            } else if (args[i] == "--wait") {
-                if (fWait) return UsageError("fire: --wait given twice");
-                uint32_t seconds = 0;
-                if (++i == args.size()) return UsageError("fire: --wait needs a number of seconds");
-                if (!ParseSeconds(args[i], seconds) || seconds > 86400)
-                    return UsageError("fire: --wait " + args[i] + ": not whole seconds (0 to 86400)");
-                options.waitSeconds = seconds;
-                fWait = true;
-            } else if (IsOption(args[i])) {
-                return UsageError("fire: unknown option " + args[i]);
-            } else if (positional.size() == 2) {
-                return UsageError("fire: extra argument \"" + args[i] + "\" (fire takes one STORE and one MESSAGE)");
-            } else {
-                positional.push_back(args[i]);
-            }
-        }
-        if (positional.empty()) return UsageError("fire: STORE and MESSAGE missing");
-        if (positional.size() == 1) return UsageError("fire: MESSAGE missing (after STORE " + positional[0] + ")");
-        if (positional[0].empty()) return UsageError("fire: STORE is empty");
-        if (positional[1].empty()) return UsageError("fire: MESSAGE is empty");
-        if (!fFolder) return UsageError("fire: --folder NAME missing");
-        options.store = positional[0];
-        options.message = positional[1];
-        return host::Fire(options);
-    }
-
-    if (command == "check") {
-        if (WantsHelp(args)) return std::cout << szCheckHelp, host::kExitDone;
-        std::string store;
-        bool fStore = false;
-        for (const std::string& a : args) {
-            if (IsOption(a)) return UsageError("check: unknown option " + a);
-            if (fStore) return UsageError("check: extra argument \"" + a + "\" (check takes one STORE)");
-            if (a.empty()) return UsageError("check: STORE is empty");
-            store = a;
-            fStore = true;
-        }
-        if (!fStore) return UsageError("check: STORE missing");
-        return host::Check(store);
-    }
-
-    if (command == "demo") {
-        if (WantsHelp(args)) return std::cout << szDemoHelp, host::kExitDone;
-        host::DemoOptions options;
-        bool fExamples = false;
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (args[i] == "--examples") {
-                if (fExamples) return UsageError("demo: --examples given twice");
-                if (++i == args.size() || args[i].empty()) return UsageError("demo: --examples needs a folder");
-                options.examples = args[i];
-                fExamples = true;
-            } else if (args[i] == "--at") {
-                if (options.at) return UsageError("demo: --at given twice");
-                uint32_t seconds = 0;
-                if (++i == args.size()) return UsageError("demo: --at needs a number of seconds");
-                if (!ParseSeconds(args[i], seconds))
-                    return UsageError("demo: --at " + args[i] + ": not whole seconds since 1970 (0 to 4294967295)");
-                options.at = seconds;
-            } else if (args[i] == "--keep") {
-                options.keep = true;
-            } else if (IsOption(args[i])) {
-                return UsageError("demo: unknown option " + args[i]);
-            } else {
-                return UsageError("demo: extra argument \"" + args[i] + "\" (demo takes options only)");
-            }
-        }
-        if (!fExamples) {
-            const std::filesystem::path found = host::FindExamples();
-            if (found.empty()) {
-                std::cerr << "autosig-host demo: no sample store beside the program (examples/store); give one with "
-                             "--examples DIR\n";
-                return host::kExitCouldNotRun;
-            }
-            options.examples = found.string();
-        }
-        return host::Demo(options);
-    }
-
-    return UsageError("unknown command \"" + command + "\"");
+    return host::UsageError("unknown command \"" + name + "\"");
 }

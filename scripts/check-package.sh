@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Unpacks a package made by scripts/package.sh and checks it against the build it came from: the
 # name carries the DLL's own version, every file is there and no other, the binaries are the
-# build's bytes, SHA256SUMS holds for every file, and the texts name the version.
+# build's bytes, SHA256SUMS holds for every file, the texts name the version, INSTALL.txt keeps
+# every word of docs/install.md, the notice names the commit and the license, and no file names a
+# folder of the machine that built it.
 #
 #   bash scripts/check-package.sh ZIP BUILD
 set -euo pipefail
@@ -27,7 +29,7 @@ trap 'rm -rf "$unpacked"' EXIT
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$unpacked"
 top=$unpacked/$name
 
-expected=$( (printf '%s\n' autosig.dll INSTALL.txt NOTICE.txt SHA256SUMS preview/autosig-host.exe \
+expected=$( (printf '%s\n' autosig.dll INSTALL.txt LICENSE.txt CHANGELOG.txt NOTICE.txt SHA256SUMS preview/autosig-host.exe \
         preview/MAPI32.DLL preview/autosig.dll preview/README.txt
     cd "$root/examples" && find store -type f | sed 's|^|preview/examples/|') | LC_ALL=C sort)
 actual=$(cd "$unpacked" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | sed "s|^$name/||")
@@ -71,6 +73,36 @@ for heading in Installing "Removing it" Troubleshooting "The action is not offer
     grep -q "$heading" "$top/INSTALL.txt" || missing+=("$heading")
 done
 ((${#missing[@]} == 0)) && pass "$what" || fail "$what" "no ${missing[*]}"
+
+what="INSTALL.txt keeps every word of docs/install.md"
+# Words as a reader sees them: the Markdown marks and a picture's file name are not words.
+lost=$(python3 - "$root/docs/install.md" "$top/INSTALL.txt" <<'PY'
+import collections, re, sys
+def words(text):
+    text = re.sub(r"!\[([^\]]*)\]\([^)]*\)", r"\1", text)
+    text = re.sub(r"^\|?[-| ]+\|?$", "", text, flags=re.M)  # a table's rule line
+    return collections.Counter(re.sub(r"[#|\[\]()]", " ", re.sub(r"[`*]", "", text)).split())
+guide, text = (words(open(p, encoding="utf-8").read().replace("\r", "")) for p in sys.argv[1:])
+print(" ".join(f"'{w}' ({n} of {guide[w]})" for w, n in sorted((guide - text).items())))
+PY
+)
+[[ -z $lost ]] && pass "$what" || fail "$what" "expected every word, these are missing: $lost"
+
+what="LICENSE.txt is the repository's LICENSE"
+cmp -s <(tr -d '\r' <"$top/LICENSE.txt") "$root/LICENSE" && pass "$what" || fail "$what" "differs or missing"
+
+what="NOTICE.txt names the project, the commit and the license"
+commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo unknown)
+missing=()
+for needle in "Project: autosig" "Commit:  $commit" "License: MIT"; do
+    grep -qF "$needle" "$top/NOTICE.txt" || missing+=("'$needle'")
+done
+((${#missing[@]} == 0)) && pass "$what" || fail "$what" "expected ${missing[*]}"
+
+build_dir=$(cd "$build" && pwd)
+what="no file names a folder of the building machine ($root, $build_dir)"
+named=$(cd "$top" && grep -rlaF -e "$root" -e "$build_dir" . || true)
+[[ -z $named ]] && pass "$what" || fail "$what" "$(paste -sd' ' <<<"$named")"
 
 if ((failures > 0)); then
     echo "check-package: $zip: $failures check(s) failed" >&2

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Windows package, dist/autosig-<version>-win32.zip, from a clean mingw build: the DLL,
-# the install guide, a notice, SHA256SUMS, and the preview (autosig-host.exe with the stand-in
-# MAPI32.DLL and the sample store) in a folder of its own. The version is the DLL's own file
-# version, read from its version block.
+# the install guide (docs/install.md as plain text), the license, the changelog, a notice,
+# SHA256SUMS, and the preview (autosig-host.exe with the stand-in MAPI32.DLL and the sample store)
+# in a folder of its own. The version is the DLL's own file version, read from its version block.
+# The same sources give the same zip bytes: the entries come in a fixed order with fixed times (the
+# commit's, in UTC) and attributes.
 #
 #   bash scripts/package.sh                          a clean build in build/package, then the zip
 #   bash scripts/package.sh --from BUILD [--out DIR] the zip from an existing mingw build
@@ -34,35 +36,46 @@ bash "$root/scripts/check-dll.sh" "$from/autosig.dll" >/dev/null
 
 version=$(python3 "$root/scripts/dll-version.py" "$from/autosig.dll")
 name=autosig-$version-win32
-sources=$(git -C "$root" remote get-url origin 2>/dev/null || echo "the autosig source repository")
-commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || true)
-[[ -n $commit ]] && sources="$sources, commit $commit"
+# The commit names the sources and dates every entry; outside a git checkout there is neither.
+if commit=$(git -C "$root" rev-parse HEAD 2>/dev/null); then
+    stamp=$(git -C "$root" log -1 --format=%ct HEAD)
+    git -C "$root" diff --quiet HEAD 2>/dev/null || commit="$commit, with changes not committed"
+else
+    commit="unknown (not built from a git checkout)" stamp=315532800  # 1980-01-01, the zip's first day
+fi
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 top=$stage/$name
 mkdir -p "$top/preview/examples"
 # Text for Windows users: CRLF line ends.
-text() { sed -e "s|@VERSION@|$version|g" -e "s|@SOURCES@|$sources|g" -e 's/$/\r/' "$1" >"$2"; }
+crlf() { sed -e "s|@VERSION@|$version|g" -e "s|@COMMIT@|$commit|g" -e 's/$/\r/'; }
 cp "$from/autosig.dll" "$top/"
-text "$root/packaging/INSTALL.txt" "$top/INSTALL.txt"
-text "$root/packaging/NOTICE.txt" "$top/NOTICE.txt"
+python3 "$root/scripts/guide-text.py" --title-prefix "autosig $version - " "$root/docs/install.md" | crlf >"$top/INSTALL.txt"
+python3 "$root/scripts/guide-text.py" "$root/CHANGELOG.md" | crlf >"$top/CHANGELOG.txt"
+crlf <"$root/LICENSE" >"$top/LICENSE.txt"
+crlf <"$root/packaging/NOTICE.txt" >"$top/NOTICE.txt"
 cp "$from/autosig-host.exe" "$from/MAPI32.DLL" "$from/autosig.dll" "$top/preview/"
-text "$root/packaging/preview-README.txt" "$top/preview/README.txt"
+crlf <"$root/packaging/preview-README.txt" >"$top/preview/README.txt"
 cp -r "$root/examples/store" "$top/preview/examples/"
 (cd "$top" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)
 
 mkdir -p "$out"
 zip=$out/$name.zip
 rm -f "$zip"
-python3 - "$stage" "$name" "$zip" <<'PY'
-import os, sys, zipfile
-stage, name, target = sys.argv[1:]
+python3 - "$stage" "$name" "$zip" "$stamp" <<'PY'
+import os, sys, time, zipfile
+stage, name, target, stamp = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+when = time.gmtime(max(stamp, 315532800))[:6]  # a zip cannot date an entry before 1980
+paths = sorted(os.path.relpath(os.path.join(folder, f), stage)
+               for folder, _, files in os.walk(os.path.join(stage, name)) for f in files)
 with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
-    for folder, dirs, files in os.walk(os.path.join(stage, name)):
-        dirs.sort()
-        for f in sorted(files):
-            path = os.path.join(folder, f)
-            z.write(path, os.path.relpath(path, stage))
+    for path in paths:
+        entry = zipfile.ZipInfo(path.replace(os.sep, "/"), when)
+        entry.create_system = 3  # Unix attributes: a plain readable file, whoever's umask built it
+        entry.external_attr = 0o100644 << 16
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        with open(os.path.join(stage, path), "rb") as f:
+            z.writestr(entry, f.read(), compresslevel=9)
 PY
 echo "$zip"

@@ -7,14 +7,16 @@
 #   bash scripts/setup.sh --wine   the same, and the stack that runs the real DLL under Wine
 set -euo pipefail
 
-# Compilers, the cross toolchain, GoogleTest and benchmarks, the sanitizer and fuzzer runtime.
-# Every build compiles the module's resources with the cross toolchain's windres (in
-# binutils-mingw-w64-i686), the native ones too: their stand-in reads its dialogs from them.
-# glibc's debugging symbols name its string functions in the benchmarks' callgrind counts.
-BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev mingw-w64
+# Compilers, the cross toolchain, GoogleTest and benchmarks, CLI11 (the host's command line), the
+# sanitizer and fuzzer runtime. Every build compiles the module's resources with the cross
+# toolchain's windres (in binutils-mingw-w64-i686), the native ones too: their stand-in reads its
+# dialogs from them. glibc's debugging symbols name its string functions in the benchmarks'
+# callgrind counts.
+BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev libcli11-dev mingw-w64
     binutils-mingw-w64-i686 clang libclang-rt-14-dev valgrind libc6-dbg python3)
-# The optional second group: Wine for the 32-bit DLL, a virtual display and screen captures.
-WINE_PACKAGES=(wine wine32 fonts-wine xvfb imagemagick x11-utils)
+# The optional second group: Wine for the 32-bit DLL, a virtual display (xvfb-run needs xauth) and
+# screen captures.
+WINE_PACKAGES=(wine wine32 fonts-wine xvfb xauth imagemagick x11-utils)
 WINE_ARCHITECTURE=i386
 
 APT_UPDATED=0

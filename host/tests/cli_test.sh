@@ -12,7 +12,14 @@ failed=0
 
 ok() { passed=$((passed + 1)); echo "ok: $1"; }
 bad() { failed=$((failed + 1)); echo "FAILED: $1"; }
-check() { if eval "$2"; then ok "$1"; else bad "$1"; fi; }
+# check NAME CONDITION [WHAT]: on a failure WHAT (evaluated) says what was found instead.
+check() {
+    if eval "$2"; then ok "$1"; else
+        bad "$1"
+        echo "  expected: $2"
+        [ -n "${3:-}" ] && eval "echo \"  got: $3\""
+    fi
+}
 
 fresh() {  # a new copy of the sample store in $WORK/$1
     rm -rf "$WORK/$1"
@@ -25,6 +32,39 @@ temps() { find "$1" -name '.autosig-*' | wc -l; }  # temporary files of the writ
 # those cases run as nobody.
 if [ "$(id -u)" = 0 ]; then as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }; else as_user() { "$@"; }; fi
 
+# Interrupting a run at a known moment. start_paused POINT [NAME=VALUE...] COMMAND... starts the
+# command in a session of its own, with the interrupting signals at their defaults (a script's
+# background jobs start with SIGINT ignored), and asks the host to stop at POINT; sets $pid.
+start_paused() {
+    local point=$1
+    shift
+    setsid env --default-signal=INT,TERM,HUP,PIPE AUTOSIG_HOST_PAUSE_AT="$point" "$@" &
+    pid=$!
+}
+state_of() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
+# Waits until process $1 has stopped at its pause point; false when it ended or did not stop.
+wait_stopped() {
+    local i
+    for i in $(seq 1 600); do
+        case $(state_of "$1") in T) return 0 ;; "" | Z) return 1 ;; esac
+        sleep 0.1
+    done
+    return 1
+}
+# Lets process $1 go on and waits for it to end (it is killed if it still runs after a minute);
+# sets $rc to its exit status.
+finish() {
+    local i
+    kill -CONT "$1" 2>/dev/null
+    for i in $(seq 1 600); do
+        case $(state_of "$1") in "" | Z) break ;; esac
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    { wait "$1"; } 2>/dev/null  # without the shell's note on how it ended
+    rc=$?
+}
+
 # configure: the sorted list, a choice, a cancel, an out-of-range choice.
 S=$(fresh configure)
 out=$("$HOST" configure "$S" --choose 1 2>/dev/null); rc=$?
@@ -36,8 +76,8 @@ check "configure on the terminal: a number chooses" '[ $rc -eq 0 ] && [ "$out" =
 check "configure on the terminal shows the numbered sorted list" 'grep -q "1. Business" "$WORK/err" && grep -q "3. Personal" "$WORK/err"'
 out=$(printf '\n' | "$HOST" configure "$S" 2>/dev/null); rc=$?
 check "configure on the terminal: a blank line cancels" '[ $rc -eq 1 ] && [ -z "$out" ]'
-"$HOST" configure "$S" --choose 9 >/dev/null 2>"$WORK/err"; rc=$?
-check "configure --choose past the list fails and says why" '[ $rc -eq 1 ] && grep -q "the list has 3 entries" "$WORK/err"'
+"$HOST" configure "$S" --choose 4 >/dev/null 2>"$WORK/err"; rc=$?
+check "configure --choose past the list is a usage error and says why" '[ $rc -eq 2 ] && grep -q "configure: --choose 4: the list has 3 entries" "$WORK/err"' 'rc $rc, $(cat "$WORK/err")'
 
 # fire: plain and HTML targets with a fixed clock. At 2 seconds the draw picks position 1 of 3
 # (Formal), at 6 position 2 (Letterhead, which carries an <html> marker), at 0 position 3 (Short).
@@ -120,7 +160,7 @@ check "check names a leftover temporary file" '[ $rc -eq 1 ] && grep -qx "$S/Inb
 check "a fire removes the leftover beside its message and says so" \
     '[ $rc -eq 0 ] && grep -q "Alex Sample" "$S/Inbox/Plain note.txt" && [ "$(temps "$S")" -eq 0 ] && grep -q "Inbox/.autosig-AAAAAA: left by an interrupted run, removed" "$WORK/err"'
 "$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
-check "after it, check finds nothing" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ]'
+check "after it, check finds nothing" '[ $rc -eq 0 ] && ! grep -v ": note: " "$WORK/out"' 'rc $rc, $(cat "$WORK/out")'
 # Only the program's own names are taken for its files, and one written in the last minute may be
 # another run's (one that took a folder inside the store for its top): both are left alone.
 printf 'my notes' > "$S/Inbox/.autosig-notes.txt"
@@ -262,6 +302,49 @@ done
 check "SIGTERM during a large fire leaves no temporary file and no half message" '[ $caught -ge 1 ] && [ "$(temps "$S")" -eq 0 ] && { [ "$size" -eq "$old" ] || [ "$size" -eq $((old + 8 + 64 * 1024 * 1024)) ]; }'
 rm -rf "$S"
 
+# A signal while a fire's temporary file exists: the run ends by that signal, the message keeps
+# its old bytes, and the temporary file is gone.
+S=$(fresh interrupted)
+while read -r sig code; do
+    sum=$(tree_sum "$S")
+    start_paused temp-file-made "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"
+    made=none
+    wait_stopped $pid && made=$(temps "$S")
+    kill -$sig $pid
+    finish $pid
+    check "SIG$sig during a fire's write-back: ends by SIG$sig, the message whole, nothing left" \
+        '[ "$made" = 1 ] && [ $rc -eq $code ] && [ "$(tree_sum "$S")" = "$sum" ] && [ "$(temps "$S")" -eq 0 ]' \
+        'temporary files at the pause $made, exit $rc, temporary files after $(temps "$S"), stderr $(cat "$WORK/err")'
+done <<'CASES'
+INT 130
+TERM 143
+CASES
+
+# A write that fails once the temporary file exists (past the file-size limit, the signal of it
+# ignored): exit 3, the message unchanged, the temporary file removed.
+S=$(fresh toolarge)
+mkdir "$S/Signature/Large"
+head -c 8192 /dev/zero | tr '\0' 'x' >"$S/Signature/Large/Big.txt"
+sum=$(tree_sum "$S")
+(ulimit -f 4; trap '' XFSZ; exec "$HOST" fire "$S" --folder Large "$S/Inbox/Plain note.txt") >"$WORK/out" 2>"$WORK/err"; rc=$?
+check "a write-back past the file-size limit: exit 3, the message unchanged, no temporary file" \
+    '[ $rc -eq 3 ] && grep -q "Plain note.txt: cannot be written: File too large" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ] && [ "$(temps "$S")" -eq 0 ]' \
+    'exit $rc, temporary files $(temps "$S"), stderr $(cat "$WORK/err")'
+
+# Files of the user's whose names start like the program's temporary files, in the shapes of
+# this version's names and of older ones, are neither listed as leftovers nor removed, however old.
+S=$(fresh userfiles)
+userfiles=(.autosig-notes2024 .autosig-notes.txt .autosig-12345 .autosig-1234567 .autosig-ab_cd .autosig-ABCDEF.bak
+    .autosig- ".Plain note.txt.autosig-1.tmp" .autosig-AB.tmp)
+for f in "${userfiles[@]}"; do printf 'mine: %s' "$f" >"$S/Inbox/$f"; touch -d '2 minutes ago' "$S/Inbox/$f"; done
+"$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
+"$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"; rcFire=$?
+kept=0
+for f in "${userfiles[@]}"; do [ "$(cat "$S/Inbox/$f" 2>/dev/null)" = "mine: $f" ] && kept=$((kept + 1)); done
+check "files of the user's named .autosig-... are not leftovers: check and fire leave them alone" \
+    '[ $rc -eq 0 ] && ! grep -q "temporary file" "$WORK/out" && [ $rcFire -eq 0 ] && [ ! -s "$WORK/err" ] && [ $kept -eq ${#userfiles[@]} ]' \
+    'check exit $rc: $(cat "$WORK/out"); fire exit $rcFire: $(cat "$WORK/err"); $kept of ${#userfiles[@]} kept'
+
 # A rewrite keeps the file's mode, and its owner and group where this user may give them.
 S=$(fresh owner)
 chmod 640 "$S/Inbox/Plain note.txt"
@@ -272,7 +355,9 @@ check "a rewrite keeps mode, owner and group" '[ $rc -eq 0 ] && [ "$(stat -c "%u
 
 # check: the samples are clean; a store for each finding gets that one finding, with its path.
 "$HOST" check "$EXAMPLES/store" >"$WORK/out" 2>&1; rc=$?
-check "check finds nothing to say about the samples" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ]'
+check "check finds nothing in the samples, and notes the HTML signature" \
+    '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "$EXAMPLES/store/Signature/Business/Letterhead.txt: note: an HTML signature (<html> or <HTML> in its first 200 bytes): a message with an HTML body gets it as HTML, one with only a plain-text body gets its tags as text; use this set in rules on HTML messages" ]' \
+    'rc $rc, $(cat "$WORK/out")'
 n260=$(printf 'N%.0s' $(seq 1 260))
 while IFS='|' read -r name setup expected; do
     F="$WORK/finding"
@@ -285,7 +370,7 @@ done <<'CASES'
 no Signature folder|mv Signature Sigs|: no "Signature" folder at the top of the store
 a Signature folder without sets|rm -r Signature/Sales|/Signature: no signature sets
 an empty set|mkdir Signature/Empty|/Signature/Empty: an empty set
-a set name too long to be chosen|mkdir "Signature/$n260" && touch "Signature/$n260/a.txt"|/Signature/N*: the set's name has 260 characters; at most 259 can be chosen
+a set name too long to be chosen|mkdir "Signature/$n260" && echo x >"Signature/$n260/a.txt"|/Signature/N*: the set's name has 260 characters; at most 259 can be chosen
 a read-only signature|chmod a-w Signature/Sales/a.txt|/Signature/Sales/a.txt: read-only: the action opens signatures for modification
 an unreadable signature|chmod a-r Signature/Sales/a.txt|/Signature/Sales/a.txt: cannot be read
 an unreadable folder, past which check goes on|mkdir Inbox/Locked && chmod 700 Inbox/Locked && chown 0:0 Inbox/Locked && [ "$(id -u)" = 0 ]|/Inbox/Locked: cannot be listed
@@ -296,9 +381,28 @@ a folder inside a set|mkdir Signature/Sales/Old && touch Signature/Sales/Old/b.t
 a .msg file with content|printf 'text' >Inbox/Note.msg|/Inbox/Note.msg: a .msg file stands for a message without a body
 a file in a set that is no signature|touch Signature/Sales/notes.doc|/Signature/Sales/notes.doc: not a signature
 a leftover temporary file|touch Signature/Sales/.autosig-Q1w2E3|/Signature/Sales/.autosig-Q1w2E3: a temporary file left by an interrupted fire
-two sets differing in letter case|mkdir Signature/sales && touch Signature/sales/b.txt|/Signature/sales: a signature set whose name differs from .*Signature/Sales only in letter case
-a second Signature folder|mkdir -p signature/X && touch signature/X/a.txt|/signature: a second "Signature" folder
+two sets differing in letter case|mkdir Signature/sales && echo x >Signature/sales/b.txt|/Signature/sales: a signature set whose name differs from .*Signature/Sales only in letter case
+a second Signature folder|mkdir -p signature/X && echo x >signature/X/a.txt|/signature: a second "Signature" folder
 a signature without a plain-text body|mv Signature/Sales/a.txt Signature/Sales/a.html|/Signature/Sales/a.html: a signature without a plain-text body
+an empty signature|: >Signature/Sales/a.txt|/Signature/Sales/a.txt: an empty signature: a fire that picks it appends only the separator line
+HTML with attributes but no marker|printf '<html lang="de"><p>Hi</p>\n</html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither <html> nor <HTML> in its first 200 bytes, so a message with an HTML body gets its line feeds as "<BR>"
+a doctype without marker|printf '<!DocType HTML>\n<p>Hi</p>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
+a marker in another letter case|printf '<Html>Hi\n</Html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
+a marker past the first 200 bytes|{ printf '<!doctype html>%185s<html>' ''; echo Hi; } >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
+CASES
+# A signature with an exact marker in its first 200 bytes is HTML as the action sees it: a note,
+# which leaves the exit status 0.
+while IFS='|' read -r name content; do
+    F="$WORK/finding"
+    rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Inbox"; printf "$content" >"$F/Signature/Sales/a.txt"
+    "$HOST" check "$F" >"$WORK/out" 2>"$WORK/err"; rc=$?
+    check "check notes an HTML signature: $name" \
+        '[ $rc -eq 0 ] && [ "$(wc -l <"$WORK/out")" -eq 1 ] && grep -q "^$F/Signature/Sales/a.txt: note: an HTML signature" "$WORK/out"' \
+        'rc $rc, $(cat "$WORK/out")'
+done <<'CASES'
+<html> at the start|<html><b>Alex</b>\n</html>
+<HTML> ending at byte 200|%194s<HTML>\nAlex
+<html> beside a near-marker|<!DOCTYPE html><html lang="de">\n<html>Alex</html>
 CASES
 F="$WORK/finding"
 rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Signature/Zed" "$F/Inbox"; printf 'x' >"$F/Signature/Sales/a.txt"
@@ -316,10 +420,17 @@ sleep 0.3
 "$HOST" check "$F" >"$WORK/out" 2>"$WORK/err"; rc=$?
 check "check while a fire holds the store: its temporary files are not judged" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ] && grep -q "another run holds the store" "$WORK/err"'
 wait
+# The draw reaches positions 1 to 32768: a set of exactly that many is fine, one more is not.
 B="$WORK/many"; mkdir -p "$B/Signature/Many"
-(cd "$B/Signature/Many" && seq -f 's%05g.txt' 1 32769 | xargs touch)
+(cd "$B/Signature/Many" && for i in $(seq 1 32768); do echo "Signature $i" >"s$i.txt"; done)
 "$HOST" check "$B" >"$WORK/out" 2>&1; rc=$?
-check "check: a set of more than 32768 signatures" '[ $rc -eq 1 ] && grep -qx "$B/Signature/Many: 32769 signatures; only the first 32768 are ever chosen: split the set" "$WORK/out"'
+check "check: a set of exactly 32768 signatures is no finding" '[ $rc -eq 0 ] && [ ! -s "$WORK/out" ]' 'rc $rc, $(head -3 "$WORK/out")'
+echo "one more" >"$B/Signature/Many/s32769.txt"
+"$HOST" check "$B" >"$WORK/out" 2>&1; rc=$?
+check "check: a set of 32769 signatures is one finding" \
+    '[ $rc -eq 1 ] && [ "$(cat "$WORK/out")" = "$B/Signature/Many: 32769 signatures; only the first 32768 are ever chosen: split the set" ]' \
+    'rc $rc, $(head -3 "$WORK/out")'
+rm -rf "$B"
 
 # demo: runs on a copy, leaves the samples alone, removes the copy unless --keep; finds its
 # samples beside the program, wherever the program is.
@@ -332,6 +443,39 @@ check "demo leaves the shipped samples unchanged" '[ "$(tree_sum "$EXAMPLES/stor
 kept=$(sed -n 's/^The changed copy is kept in //p' "$WORK/out")
 check "demo --keep keeps the changed copy and says where" '[ $rc -eq 0 ] && grep -q "Alex Sample" "$kept/Inbox/Plain note.txt"'
 [ -n "$kept" ] && rm -rf "$(dirname "$kept")"
+# An interrupted demo removes its copy and then ends by the signal: at the copy, and during a
+# fire's write-back.
+T="$WORK/tmp"
+mkdir -p "$T"
+while read -r sig code point; do
+    rm -rf "${T:?}"/*
+    start_paused "$point" TMPDIR="$T" "$HOST" demo --examples "$EXAMPLES" >"$WORK/out" 2>"$WORK/err"
+    copy=
+    wait_stopped $pid && copy=$(ls "$T")
+    kill -$sig $pid
+    finish $pid
+    check "demo: SIG$sig at $point: the copy is removed and the run ends by SIG$sig" \
+        '[ -n "$copy" ] && [ $rc -eq $code ] && [ -z "$(ls -A "$T")" ]' \
+        'copy at the pause "$copy", exit $rc, left in TMPDIR "$(ls -A "$T")"'
+done <<'CASES'
+INT 130 demo-copied
+TERM 143 demo-copied
+HUP 129 demo-copied
+TERM 143 temp-file-made
+CASES
+# demo | head -1: once the reader has gone, the next write raises SIGPIPE.
+rm -rf "${T:?}"/* "$WORK/fifo"
+mkfifo "$WORK/fifo"
+head -n 1 <"$WORK/fifo" >"$WORK/first" &
+reader=$!
+start_paused demo-copied TMPDIR="$T" "$HOST" demo --examples "$EXAMPLES" >"$WORK/fifo" 2>"$WORK/err"
+wait_stopped $pid
+wait $reader
+finish $pid
+check "demo | head -1: the copy is removed and the run ends by SIGPIPE" \
+    '[ $rc -eq 141 ] && grep -q "^Sample store copied to $T/" "$WORK/first" && [ -z "$(ls -A "$T")" ]' \
+    'exit $rc, first line $(cat "$WORK/first"), left in TMPDIR "$(ls -A "$T")"'
+
 mkdir -p "$WORK/moved/bin"
 cp "$HOST" "$WORK/moved/bin/"
 "$WORK/moved/bin/$(basename "$HOST")" demo >"$WORK/out" 2>&1; rc=$?
@@ -370,8 +514,8 @@ for name in "Ελληνικά" $'\xe9t\xe9'; do
 done
 "$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
 latin1="$S/Signature/Grüße & Co/"$'\xe9t\xe9.txt'
-check "check names each name outside code page 1252, with its path, and nothing else" \
-    '[ $rc -eq 1 ] && [ "$(wc -l <"$WORK/out")" -eq 2 ] &&
+check "check names each name outside code page 1252, with its path, and finds nothing else" \
+    '[ $rc -eq 1 ] && [ "$(grep -vc ": note: " "$WORK/out")" -eq 2 ] &&
      grep -q "^$S/Signature/Ελληνικά: its name has a character outside code page 1252.*with all it holds; rename it$" "$WORK/out" &&
      grep -qF "$latin1: its name has a character outside code page 1252, the store'"'"'s, or is no valid UTF-8, so the store leaves it out; rename it" "$WORK/out"'
 F="$WORK/fold"

@@ -1,0 +1,38 @@
+// What an interrupting signal (SIGINT, SIGTERM, SIGHUP, SIGPIPE; on Windows SIGINT and SIGTERM)
+// does to a run. A fire removes the temporary file that a write-back is filling and ends as the
+// signal would have. The demo has a whole folder to remove, which is no work for a signal
+// handler: its handler only records the signal, and the demo removes its copy and then ends by
+// that signal itself.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Installs the handlers of a fire: a signal removes the marked temporary file, if any, and then
+// ends the program as the signal would have.
+void RemoveTempFileOnSignals();
+
+// Installs the handlers of the demo: a signal is only recorded (the temporary file of a
+// write-back under way is still removed or renamed by the write-back itself).
+void RecordInterrupts();
+// The signal recorded since RecordInterrupts, or 0.
+int RecordedInterrupt();
+// Ends the program by the recorded signal, as it would have ended without a handler; returns only
+// when none was recorded.
+void EndByRecordedInterrupt();
+
+// Marks path as the temporary file being written (one at a time), or clears the mark (empty).
+void MarkTempFile(const std::string& path);
+
+// Holds the interrupting signals back while it lives, so that creating or renaming a temporary
+// file and marking it happen together: a signal is handled before or after, never in between.
+class SignalBlock {
+public:
+    SignalBlock();
+    ~SignalBlock();
+    SignalBlock(const SignalBlock&) = delete;
+    SignalBlock& operator=(const SignalBlock&) = delete;
+};
+
+}  // namespace host
