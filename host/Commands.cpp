@@ -384,9 +384,14 @@ int RunDemo(const DemoOptions& options, DemoCopy& copy)
             std::cerr << "autosig-host demo: " << error << "\n";
             return kExitCouldNotRun;
         }
-        if (!RunConfigure(store, 1, chosen, error) || chosen.hr != S_OK || !chosen.badChoice.empty()) {
+        // An action that cannot be loaded is a run that could not start, not one that failed.
+        if (!RunConfigure(store, 1, chosen, error)) {
+            std::cerr << "autosig-host demo: " << error << "\n";
+            return kExitCouldNotRun;
+        }
+        if (chosen.hr != S_OK || !chosen.badChoice.empty()) {
             std::cerr << "autosig-host demo: configure failed: "
-                      << (!error.empty() ? error : !chosen.badChoice.empty() ? chosen.badChoice : HrName(chosen.hr)) << "\n";
+                      << (!chosen.badChoice.empty() ? chosen.badChoice : HrName(chosen.hr)) << "\n";
             return kExitFailed;
         }
     }
@@ -433,7 +438,7 @@ int Configure(const ConfigureOptions& options)
     Chosen chosen{};
     if (!RunConfigure(store, options.choose.value_or(0), chosen, error)) {
         std::cerr << "autosig-host configure: " << error << "\n";
-        return kExitFailed;
+        return kExitCouldNotRun;  // the action cannot be loaded or created
     }
     if (!chosen.badChoice.empty()) return UsageError("configure: " + chosen.badChoice);
     if (chosen.hr != S_OK) {
