@@ -37,6 +37,7 @@ check "fire with GRÜßE & CO appends the signature of Grüße & Co" \
 out=$(host check "$S")
 check "check names the set outside code page 1252" \
     '[[ $out == *"Signature\\日本: its name has a character outside code page 1252"*"rename it"* ]]'
+check "check reads the signature named outside ASCII and finds nothing in Grüße & Co" '[[ $out != *"Gruß"* ]]'
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
