@@ -197,10 +197,14 @@ bool HoldsMarker(const std::string& head)
     return head.find("<html>") != std::string::npos || head.find("<HTML>") != std::string::npos;
 }
 
-// "<html" in any letter case, or "<!doctype html": what a reader takes for HTML.
+// "<html" in any letter case, or "<!doctype html": what a reader takes for HTML. The bytes are a
+// body, not a name: only A-Z are lowered, whatever code page or broken character they hold.
 bool LooksLikeHtml(const std::string& head)
 {
-    const std::string lower = Lower(head);
+    std::string lower = head;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
     return lower.find("<html") != std::string::npos || lower.find("<!doctype html") != std::string::npos;
 }
 

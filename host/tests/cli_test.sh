@@ -388,6 +388,7 @@ an empty signature|: >Signature/Sales/a.txt|/Signature/Sales/a.txt: an empty sig
 HTML with attributes but no marker|printf '<html lang="de"><p>Hi</p>\n</html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither <html> nor <HTML> in its first 200 bytes, so a message with an HTML body gets its line feeds as "<BR>"
 a doctype without marker|printf '<!DocType HTML>\n<p>Hi</p>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
 a marker in another letter case|printf '<Html>Hi\n</Html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
+a marker in another letter case, in a code page 1252 body|printf '<Html>Gr\xfc\xdfe\n</Html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
 a marker past the first 200 bytes|{ printf '<!doctype html>%185s<html>' ''; echo Hi; } >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
 CASES
 # A signature with an exact marker in its first 200 bytes is HTML as the action sees it: a note,
