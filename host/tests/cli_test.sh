@@ -34,12 +34,26 @@ if [ "$(id -u)" = 0 ]; then as_user() { setpriv --reuid=65534 --regid=65534 --cl
 
 # Interrupting a run at a known moment. start_paused POINT [NAME=VALUE...] COMMAND... starts the
 # command in a session of its own, with the interrupting signals at their defaults (a script's
-# background jobs start with SIGINT ignored), and asks the host to stop at POINT; sets $pid.
+# background jobs start with SIGINT ignored), and asks the host to stop at POINT; sets $pid to the
+# host's process. Its parent is a small waiter that writes down how it ended, because a shell's
+# wait tells a death by a signal from an exit with 128 + its number only by the number.
 start_paused() {
-    local point=$1
+    local point=$1 i
     shift
-    setsid env --default-signal=INT,TERM,HUP,PIPE AUTOSIG_HOST_PAUSE_AT="$point" "$@" &
-    pid=$!
+    rm -f "$WORK/paused.pid" "$WORK/paused.end"
+    setsid python3 -c '
+import subprocess, sys
+child = subprocess.Popen(sys.argv[3:])
+with open(sys.argv[1], "w") as f: f.write(str(child.pid))
+code = child.wait()
+with open(sys.argv[2], "w") as f: f.write("signal %d" % -code if code < 0 else "exit %d" % code)
+' "$WORK/paused.pid" "$WORK/paused.end" env --default-signal=INT,TERM,HUP,PIPE AUTOSIG_HOST_PAUSE_AT="$point" "$@" &
+    waiter=$!
+    pid=
+    for i in $(seq 1 600); do
+        [ -s "$WORK/paused.pid" ] && pid=$(cat "$WORK/paused.pid") && break
+        sleep 0.05
+    done
 }
 state_of() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
 # Waits until process $1 has stopped at its pause point; false when it ended or did not stop.
@@ -52,17 +66,17 @@ wait_stopped() {
     return 1
 }
 # Lets process $1 go on and waits for it to end (it is killed if it still runs after a minute);
-# sets $rc to its exit status.
+# sets $ended to how it ended: "signal N" or "exit N".
 finish() {
     local i
     kill -CONT "$1" 2>/dev/null
     for i in $(seq 1 600); do
-        case $(state_of "$1") in "" | Z) break ;; esac
+        [ -s "$WORK/paused.end" ] && break
         sleep 0.1
     done
     kill -KILL "$1" 2>/dev/null
-    { wait "$1"; } 2>/dev/null  # without the shell's note on how it ended
-    rc=$?
+    wait "$waiter" 2>/dev/null
+    ended=$(cat "$WORK/paused.end" 2>/dev/null || echo "not seen to end")
 }
 
 # configure: the sorted list, a choice, a cancel, an out-of-range choice.
@@ -305,7 +319,7 @@ rm -rf "$S"
 # A signal while a fire's temporary file exists: the run ends by that signal, the message keeps
 # its old bytes, and the temporary file is gone.
 S=$(fresh interrupted)
-while read -r sig code; do
+while read -r sig number; do
     sum=$(tree_sum "$S")
     start_paused temp-file-made "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"
     made=none
@@ -313,11 +327,11 @@ while read -r sig code; do
     kill -$sig $pid
     finish $pid
     check "SIG$sig during a fire's write-back: ends by SIG$sig, the message whole, nothing left" \
-        '[ "$made" = 1 ] && [ $rc -eq $code ] && [ "$(tree_sum "$S")" = "$sum" ] && [ "$(temps "$S")" -eq 0 ]' \
-        'temporary files at the pause $made, exit $rc, temporary files after $(temps "$S"), stderr $(cat "$WORK/err")'
+        '[ "$made" = 1 ] && [ "$ended" = "signal $number" ] && [ "$(tree_sum "$S")" = "$sum" ] && [ "$(temps "$S")" -eq 0 ]' \
+        'temporary files at the pause $made, ended by $ended, temporary files after $(temps "$S"), stderr $(cat "$WORK/err")'
 done <<'CASES'
-INT 130
-TERM 143
+INT 2
+TERM 15
 CASES
 
 # A write that fails once the temporary file exists (past the file-size limit, the signal of it
@@ -448,7 +462,7 @@ check "demo --keep keeps the changed copy and says where" '[ $rc -eq 0 ] && grep
 # fire's write-back.
 T="$WORK/tmp"
 mkdir -p "$T"
-while read -r sig code point; do
+while read -r sig number point; do
     rm -rf "${T:?}"/*
     start_paused "$point" TMPDIR="$T" "$HOST" demo --examples "$EXAMPLES" >"$WORK/out" 2>"$WORK/err"
     copy=
@@ -456,13 +470,13 @@ while read -r sig code point; do
     kill -$sig $pid
     finish $pid
     check "demo: SIG$sig at $point: the copy is removed and the run ends by SIG$sig" \
-        '[ -n "$copy" ] && [ $rc -eq $code ] && [ -z "$(ls -A "$T")" ]' \
-        'copy at the pause "$copy", exit $rc, left in TMPDIR "$(ls -A "$T")"'
+        '[ -n "$copy" ] && [ "$ended" = "signal $number" ] && [ -z "$(ls -A "$T")" ]' \
+        'copy at the pause "$copy", ended by $ended, left in TMPDIR "$(ls -A "$T")"'
 done <<'CASES'
-INT 130 demo-copied
-TERM 143 demo-copied
-HUP 129 demo-copied
-TERM 143 temp-file-made
+INT 2 demo-copied
+TERM 15 demo-copied
+HUP 1 demo-copied
+TERM 15 temp-file-made
 CASES
 # demo | head -1: once the reader has gone, the next write raises SIGPIPE.
 rm -rf "${T:?}"/* "$WORK/fifo"
@@ -474,8 +488,8 @@ wait_stopped $pid
 wait $reader
 finish $pid
 check "demo | head -1: the copy is removed and the run ends by SIGPIPE" \
-    '[ $rc -eq 141 ] && grep -q "^Sample store copied to $T/" "$WORK/first" && [ -z "$(ls -A "$T")" ]' \
-    'exit $rc, first line $(cat "$WORK/first"), left in TMPDIR "$(ls -A "$T")"'
+    '[ "$ended" = "signal 13" ] && grep -q "^Sample store copied to $T/" "$WORK/first" && [ -z "$(ls -A "$T")" ]' \
+    'ended by $ended, first line $(cat "$WORK/first"), left in TMPDIR "$(ls -A "$T")"'
 
 mkdir -p "$WORK/moved/bin"
 cp "$HOST" "$WORK/moved/bin/"
