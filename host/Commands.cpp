@@ -409,9 +409,9 @@ int RunDemo(const DemoOptions& options, DemoCopy& copy)
         std::cout << " ===\n";
         PrintBodies(copy.dir, stem, "before");
         FireOptions fire;
-        fire.store = storePath.string();
+        fire.store = SpelledPath(storePath);
         fire.folder = Spelled(chosen.name);
-        fire.message = stem.string();
+        fire.message = SpelledPath(stem);
         fire.at = clock;
         std::cout.flush();
         const int rc = FireOnce(fire, "autosig-host demo");

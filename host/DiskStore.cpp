@@ -186,7 +186,7 @@ bool CreateTempFile(const fs::path& dir, fs::path& temp, std::string& error)
             FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             CloseHandle(h);
-            MarkTempFile(candidate.string());
+            MarkTempFile(candidate);
             temp = candidate;
             return true;
         }
@@ -214,7 +214,7 @@ void RemoveTempFile(const fs::path& temp)
     SignalBlock block;
     std::error_code ignored;
     fs::remove(temp, ignored);
-    MarkTempFile(std::string());
+    MarkTempFile(fs::path());
 }
 
 bool WriteAll(const fs::path& temp, const fs::path& original, const std::string& bytes, std::string& reason)
@@ -301,7 +301,7 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
     {
         SignalBlock block;
         fs::rename(temp, path, ec);
-        if (!ec) MarkTempFile(std::string());
+        if (!ec) MarkTempFile(fs::path());
     }
     if (ec) {
         RemoveTempFile(temp);

@@ -20,8 +20,10 @@ const int kInterrupts[] = {SIGINT, SIGTERM};
 const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 #endif
 
-// Read by the handler: a fixed buffer, written only while the signals are held back.
-char g_szTempFile[4096];
+// Read by the handler: a fixed buffer of the system's own spelling of the path (wide on Windows,
+// where a narrow one would be read in the ANSI code page), written only while the signals are
+// held back.
+std::filesystem::path::value_type g_szTempFile[4096];
 volatile std::sig_atomic_t g_fTempFile = 0;
 volatile std::sig_atomic_t g_recorded = 0;
 
@@ -29,7 +31,7 @@ extern "C" void EndOnSignal(int sig)
 {
     if (g_fTempFile) {
 #ifdef _WIN32
-        std::remove(g_szTempFile);
+        _wremove(g_szTempFile);
 #else
         ::unlink(g_szTempFile);
 #endif
@@ -146,12 +148,13 @@ void EndByRecordedInterrupt()
     std::_Exit(128 + sig);  // where raising it did not end the program
 }
 
-void MarkTempFile(const std::string& path)
+void MarkTempFile(const std::filesystem::path& path)
 {
     SignalBlock block;
     g_fTempFile = 0;
-    if (path.empty() || path.size() >= sizeof g_szTempFile) return;
-    std::memcpy(g_szTempFile, path.c_str(), path.size() + 1);
+    const auto& native = path.native();
+    if (native.empty() || native.size() >= sizeof g_szTempFile / sizeof g_szTempFile[0]) return;
+    std::memcpy(g_szTempFile, native.c_str(), (native.size() + 1) * sizeof g_szTempFile[0]);
     g_fTempFile = 1;
 }
 

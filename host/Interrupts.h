@@ -5,6 +5,8 @@
 // that signal itself.
 #pragma once
 
+#include <filesystem>
+
 #include <string>
 
 namespace host {
@@ -23,7 +25,7 @@ int RecordedInterrupt();
 void EndByRecordedInterrupt();
 
 // Marks path as the temporary file being written (one at a time), or clears the mark (empty).
-void MarkTempFile(const std::string& path);
+void MarkTempFile(const std::filesystem::path& path);
 
 // Holds the interrupting signals back while it lives, so that creating or renaming a temporary
 // file and marking it happen together: a signal is handled before or after, never in between.

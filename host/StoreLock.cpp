@@ -28,17 +28,18 @@ StoreLock::~StoreLock()
 StoreLock::Result StoreLock::Take(const std::filesystem::path& root, bool fExclusive, double waitSeconds,
     std::string& error)
 {
-    const std::string path = (root / szLockFileName).string();
+    // The wide name: a narrow one would be read in the ANSI code page, which path.string() is not.
+    const std::filesystem::path path = root / szLockFileName;
     // A shared lock makes the file too, so that a first fire starting at the same moment waits for
     // it; only where none can be made (a read-only store, which no run changes) is it held without.
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
             OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         if (!fExclusive) return Result::Held;
-        error = path + ": the store cannot be locked (error " + std::to_string(GetLastError()) + ")";
+        error = path.string() + ": the store cannot be locked (error " + std::to_string(GetLastError()) + ")";
         return Result::Failed;
     }
     hFile = h;

@@ -37,6 +37,18 @@ std::string Spelled(const std::string& name)
     return name;
 }
 
+std::string SpelledPath(const std::filesystem::path& path)
+{
+    const std::wstring& wide = path.native();
+    if (wide.empty()) return std::string();
+    const int cchWide = static_cast<int>(wide.size());
+    const int cb = WideCharToMultiByte(CP_ACP, 0, wide.data(), cchWide, nullptr, 0, nullptr, nullptr);
+    if (cb <= 0) return path.string();
+    std::string text(static_cast<size_t>(cb), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), cchWide, &text[0], cb, nullptr, nullptr);
+    return text;
+}
+
 std::string Printed(const std::string& name)
 {
     if (name.empty()) return name;
@@ -164,6 +176,11 @@ std::string Spelled(const std::string& name)
 std::string Printed(const std::string& name)
 {
     return Spelled(name);
+}
+
+std::string SpelledPath(const std::filesystem::path& path)
+{
+    return path.string();
 }
 
 void ReadNamesInAnsiCodePage() {}

@@ -20,6 +20,10 @@ bool StoreName(const std::filesystem::path& fileName, std::string& name);
 // How the host spells the file of a store name: the way back from StoreName.
 std::string Spelled(const std::string& name);
 
+// A path as the command line spells it, so that it reads back as the same path: natively its
+// UTF-8 bytes; in the Windows build its ANSI code page bytes (path.string() is UTF-8 there).
+std::string SpelledPath(const std::filesystem::path& path);
+
 // A store name as the host prints it: UTF-8, as its paths are printed.
 std::string Printed(const std::string& name);
 

@@ -39,5 +39,14 @@ check "check names the set outside code page 1252" \
     '[[ $out == *"Signature\\日本: its name has a character outside code page 1252"*"rename it"* ]]'
 check "check reads the signature named outside ASCII and finds nothing in Grüße & Co" '[[ $out != *"Gruß"* ]]'
 
+# A store whose own path has a letter of the code page outside ASCII: locked, read and written.
+J="$WORK/Jürgen/store"
+mkdir -p "$WORK/Jürgen" && cp -a "$EXAMPLES/store" "$J"
+before=$(cat "$J/Inbox/Plain note.txt"; printf x)
+out=$(host fire "$J" --folder Business "$J/Inbox/Plain note.txt" --at 1)
+actual=$(cat "$J/Inbox/Plain note.txt"; printf x)
+check "fire on a store below Jürgen appends a signature and leaves no temporary file" \
+    '[[ $out == *"result: S_OK"* ]] && [[ $actual == "${before%x}"$'"'"'\r\n----\r\n'"'"'* ]] && [ -z "$(find "$J" -name ".autosig-*")" ]'
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
