@@ -14,7 +14,6 @@
 #include <optional>
 #include <system_error>
 
-#include "CheckNames.h"
 #include "Commands.h"
 #include "DiskStore.h"
 #include "StoreLock.h"
@@ -77,6 +76,7 @@ struct FolderSeen {
     fs::path path;
     Level level;
     std::vector<DirEntry> entries;
+    std::vector<fs::path> nameless;  // files and folders whose names the store cannot take
     std::vector<std::string> stems;  // its messages, in byte order
     bool fStoreIdle;                 // no other run holds the store: a temporary file is a leftover
 };
@@ -325,9 +325,21 @@ void FolderInsideSet(const FolderSeen& d, Report& report)
     }
 }
 
+// The store leaves such a name out (StoreNames.h), with all that a folder of that name holds.
+void NameOutsideCodePage(const FolderSeen& d, Report& report)
+{
+    for (const fs::path& path : d.nameless) {
+        std::error_code ec;
+        const bool fFolder = fs::is_directory(fs::symlink_status(path, ec));
+        report.Finding(path, std::string("its name has a character outside code page 1252, the store's, or is no valid "
+                                         "UTF-8, so the store leaves it out") +
+                (fFolder ? " with all it holds" : "") + "; rename it");
+    }
+}
+
 using FolderCheck = void (*)(const FolderSeen&, Report&);
 const FolderCheck kFolderChecks[] = {LeftoverTempFiles, SecondSignatureFolder, NoSignatureFolder, SetsDifferingInCase,
-    NoSets, LongSetName, EmptySet, TooManySignatures, WithoutPlainBody, FolderInsideSet};
+    NoSets, LongSetName, EmptySet, TooManySignatures, WithoutPlainBody, FolderInsideSet, NameOutsideCodePage};
 
 // --- The walk ---
 
@@ -362,9 +374,9 @@ Level SubLevel(Level level, bool fSignatureFolder)
 
 void Walk(const fs::path& dir, Level level, bool fStoreIdle, Report& report)
 {
-    FolderSeen folder{dir, level, {}, {}, fStoreIdle};
+    FolderSeen folder{dir, level, {}, {}, {}, fStoreIdle};
     std::string error;
-    if (!ListDirectory(dir, folder.entries, error)) {
+    if (!ListDirectory(dir, folder.entries, error, &folder.nameless)) {
         report.Finding(dir, "cannot be listed: the store cannot be read there; make it readable (chmod u+rx)");
         return;
     }
@@ -404,7 +416,6 @@ int Check(const CheckOptions& options)
     if (!fIdle) std::cerr << "autosig-host check: another run holds the store; its temporary files are not judged\n";
     Report report;
     Walk(store.root, Level::Top, fIdle, report);
-    CheckNames(store.root, [&report](const fs::path& path, const std::string& what) { report.Finding(path, what); });
     for (const std::string& line : report.lines) std::cout << line << "\n";
     return report.fFound ? kExitFailed : kExitDone;
 }

@@ -102,9 +102,11 @@ bool IsMessageExtension(const std::string& ext)
     return ext == ".txt" || ext == ".html" || ext == ".msg";
 }
 
-bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::string& error)
+bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::string& error,
+    std::vector<fs::path>* pNameless)
 {
     entries.clear();
+    if (pNameless) pNameless->clear();
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
     if (ec) {
@@ -113,7 +115,10 @@ bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::str
     }
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         std::string storeName;
-        if (!StoreName(it->path(), storeName)) continue;  // not part of the store: check names it
+        if (!StoreName(it->path(), storeName)) {  // not part of the store
+            if (pNameless) pNameless->push_back(it->path());
+            continue;
+        }
         const std::string name = Spelled(storeName);
         if (IsOwnFile(name)) continue;
         std::error_code ecStatus;

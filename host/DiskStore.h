@@ -91,9 +91,11 @@ struct DirEntry {
     std::string storeName;  // in the store's code page
 };
 // The entries of dir in byte order of their names, without the program's own files and without
-// names that have no store name; entries that vanish while it is listed are left out. False with a
-// reason when dir cannot be listed.
-bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::string& error);
+// names that have no store name (those go to *pNameless when it is given: check names them);
+// entries that vanish while it is listed are left out. False with a reason when dir cannot be
+// listed.
+bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::string& error,
+    std::vector<fs::path>* pNameless = nullptr);
 // Whether a file name is the program's own (a temporary file or the lock), never a message.
 bool IsOwnFile(const std::string& name);
 bool IsTempFileName(const std::string& name);
