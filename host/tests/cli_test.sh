@@ -4,80 +4,7 @@
 set -u
 HOST=$1
 EXAMPLES=$2
-WORK=$(mktemp -d)
-chmod 755 "$WORK"
-trap 'jobs -p | xargs -r kill 2>/dev/null; chattr -R -i "$WORK" 2>/dev/null; chmod -R u+rwx "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
-passed=0
-failed=0
-
-ok() { passed=$((passed + 1)); echo "ok: $1"; }
-bad() { failed=$((failed + 1)); echo "FAILED: $1"; }
-# check NAME CONDITION [WHAT]: on a failure WHAT (evaluated) says what was found instead.
-check() {
-    if eval "$2"; then ok "$1"; else
-        bad "$1"
-        echo "  expected: $2"
-        [ -n "${3:-}" ] && eval "echo \"  got: $3\""
-    fi
-}
-
-fresh() {  # a new copy of the sample store in $WORK/$1
-    rm -rf "$WORK/$1"
-    cp -a "$EXAMPLES/store" "$WORK/$1"
-    echo "$WORK/$1"
-}
-tree_sum() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
-temps() { find "$1" -name '.autosig-*' | wc -l; }  # temporary files of the write-back
-# Files an unprivileged user cannot read can only be made when not running as root; as root,
-# those cases run as nobody.
-if [ "$(id -u)" = 0 ]; then as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }; else as_user() { "$@"; }; fi
-
-# Interrupting a run at a known moment. start_paused POINT [NAME=VALUE...] COMMAND... starts the
-# command in a session of its own, with the interrupting signals at their defaults (a script's
-# background jobs start with SIGINT ignored), and asks the host to stop at POINT; sets $pid to the
-# host's process. Its parent is a small waiter that writes down how it ended, because a shell's
-# wait tells a death by a signal from an exit with 128 + its number only by the number.
-start_paused() {
-    local point=$1 i
-    shift
-    rm -f "$WORK/paused.pid" "$WORK/paused.end"
-    setsid python3 -c '
-import subprocess, sys
-child = subprocess.Popen(sys.argv[3:])
-with open(sys.argv[1], "w") as f: f.write(str(child.pid))
-code = child.wait()
-with open(sys.argv[2], "w") as f: f.write("signal %d" % -code if code < 0 else "exit %d" % code)
-' "$WORK/paused.pid" "$WORK/paused.end" env --default-signal=INT,TERM,HUP,PIPE AUTOSIG_HOST_PAUSE_AT="$point" "$@" &
-    waiter=$!
-    pid=
-    for i in $(seq 1 600); do
-        [ -s "$WORK/paused.pid" ] && pid=$(cat "$WORK/paused.pid") && break
-        sleep 0.05
-    done
-}
-state_of() { sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1; }
-# Waits until process $1 has stopped at its pause point; false when it ended or did not stop.
-wait_stopped() {
-    local i
-    for i in $(seq 1 600); do
-        case $(state_of "$1") in T) return 0 ;; "" | Z) return 1 ;; esac
-        sleep 0.1
-    done
-    return 1
-}
-# Lets process $1 go on and waits for it to end (it is killed if it still runs after a minute);
-# sets $ended to how it ended: "signal N" or "exit N".
-finish() {
-    local i
-    kill -CONT "$1" 2>/dev/null
-    for i in $(seq 1 600); do
-        [ -s "$WORK/paused.end" ] && break
-        sleep 0.1
-    done
-    kill -KILL "$1" 2>/dev/null
-    wait "$waiter" 2>/dev/null
-    ended=$(cat "$WORK/paused.end" 2>/dev/null || echo "not seen to end")
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # configure: the sorted list, a choice, a cancel, an out-of-range choice.
 S=$(fresh configure)
@@ -540,5 +467,4 @@ printf 'x' >"$F/Signature/Grüße & Co/a.txt"; printf 'x' >"$F/Signature/GRÜßE
 check "check: sets whose names differ only in letters of code page 1252 that fold" \
     '[ $rc -eq 1 ] && [ "$(wc -l <"$WORK/out")" -eq 1 ] && grep -qF "$F/Signature/Grüße & Co: a signature set whose name differs from $F/Signature/GRÜßE & CO only in letter case" "$WORK/out"'
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_tests
