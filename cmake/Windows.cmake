@@ -97,10 +97,20 @@ add_test(NAME preview COMMAND bash -c "zip=$(bash \"$0\"/scripts/package.sh --fr
     ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(preview PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
 
-# A program that overruns a stack buffer with the module's stack protector runtime and flags; the
-# e2e test runs it and watches how it ends.
+# A program that overruns a stack buffer with the module's stack protector runtime and flags, and
+# the program that runs it and watches how it ends: on the system as it is, and on one that offers
+# fast-fail and one that lacks it, played through the overrun program's own import table.
 add_executable(stack-overrun ${PROJECT_SOURCE_DIR}/tests/wine/overrun/StackOverrun.cpp
     ${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp)
 target_compile_options(stack-overrun PRIVATE -fstack-protector-strong)
 target_link_options(stack-overrun PRIVATE -static -static-libgcc)
-add_dependencies(autosig-e2e stack-overrun)
+add_executable(stack-overrun-e2e ${PROJECT_SOURCE_DIR}/tests/wine/overrun/stack_e2e.cpp
+    ${PROJECT_SOURCE_DIR}/tests/wine/Check.cpp)
+target_include_directories(stack-overrun-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine)
+target_link_options(stack-overrun-e2e PRIVATE -static -static-libgcc -static-libstdc++)
+add_dependencies(stack-overrun-e2e stack-overrun)
+add_test(NAME stack_overrun COMMAND stack-overrun-e2e StackOverrunEndsTheProcess)
+add_test(NAME stack_overrun_fast_fail COMMAND stack-overrun-e2e StackOverrunWithFastFail)
+add_test(NAME stack_overrun_no_fast_fail COMMAND stack-overrun-e2e StackOverrunWithoutFastFail)
+set_tests_properties(stack_overrun stack_overrun_fast_fail stack_overrun_no_fast_fail PROPERTIES
+    FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 120)
