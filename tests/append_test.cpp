@@ -175,7 +175,7 @@ TEST_P(AppendGainTest, StoresSeparatorAndSignature)
     const standin::Message& signature = AddSignature(c.signature);
     standin::LimitReads(c.cbReadLimit);
 
-    EXPECT_EQ(HrName(S_OK), HrName(Append(signature, target, c.fault)));
+    EXPECT_HR(S_OK, Append(signature, target, c.fault));
 
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     EXPECT_EQ(1, target.saves);
@@ -284,7 +284,7 @@ TEST_P(AppendFailTest, LeavesTargetUnsaved)
     const std::optional<std::string> body = target.body;
     const std::optional<std::string> html = target.html;
 
-    EXPECT_EQ(HrName(c.hr), HrName(Append(signature, target, c.fault)));
+    EXPECT_HR(c.hr, Append(signature, target, c.fault));
 
     EXPECT_EQ(c.boxes, standin::ui::BoxTexts());
     ExpectErrorBoxes();
@@ -343,7 +343,7 @@ std::string Describe(const standin::Call& call)
     if (call.op == "IMAPISession::OpenEntry" || call.op == "IMessage::OpenProperty" || call.op == "IStream::Seek" ||
         call.op == "IMessage::SetProps")
         s += " " + call.detail;
-    if (FAILED(call.hr)) s += " -> " + HrName(call.hr);
+    if (FAILED(call.hr)) s += " -> " + ShowHr(call.hr);
     return s;
 }
 
@@ -357,8 +357,8 @@ TEST_F(AppendTest, MarkerOfAnEarlierAppendDecidesNothing)
     const standin::Message& first = AddSignature(marked);
     const standin::Message& second = folder.AddMessage("Second", std::string("Hi\n"));
 
-    EXPECT_EQ(HrName(S_OK), HrName(Append(first, target)));
-    EXPECT_EQ(HrName(S_OK), HrName(Append(second, target)));
+    EXPECT_HR(S_OK, Append(first, target));
+    EXPECT_HR(S_OK, Append(second, target));
     EXPECT_EQ(c_targetHtml + c_htmlSeparator + marked + c_htmlSeparator + "Hi<BR>", target.html);
     EXPECT_EQ(2, target.saves);
 }
@@ -369,7 +369,7 @@ TEST_F(AppendTest, CallsInContractOrder)
     const standin::Message& signature = AddSignature(c_fiveBytes);
     target.rtfSyncReports = true;
 
-    ASSERT_EQ(HrName(S_OK), HrName(Append(signature, target)));
+    ASSERT_HR(S_OK, Append(signature, target));
 
     std::vector<std::string> made;
     for (const standin::Call& call : calls) made.push_back(Describe(call));
@@ -379,7 +379,7 @@ TEST_F(AppendTest, CallsInContractOrder)
         "IMAPISession::OpenEntry session flags=1 message:Signature iid=IID_IMessage",
         "IMAPISession::OpenEntry session flags=1 message:Target iid=IID_IMessage",
         "IMessage::OpenProperty message:Target flags=1 PR_BODY_HTML_A IID_IStream STGM_WRITE -> " +
-            HrName(MAPI_E_NOT_FOUND),
+            ShowHr(MAPI_E_NOT_FOUND),
         "IMessage::OpenProperty message:Target flags=1 PR_BODY_A IID_IStream STGM_WRITE",
         "IMessage::OpenProperty message:Signature flags=1 PR_BODY_A IID_IStream STGM_READ",
         "IStream::Seek" + sTarget + "2 0",
@@ -420,7 +420,7 @@ TEST_P(AppendRtfTest, ClearsInSyncOnlyOnChange)
     target.rtfSyncReports = c.fReports;
     const standin::Message& signature = AddSignature(c_fiveBytes);
 
-    EXPECT_EQ(HrName(S_OK), HrName(Append(signature, target)));
+    EXPECT_HR(S_OK, Append(signature, target));
 
     EXPECT_EQ(c.setProps, ObjectsOf("IMessage::SetProps"));
     EXPECT_EQ(c.rtfInSync, target.rtfInSync);
@@ -469,7 +469,7 @@ TEST_P(AppendLayoutTest, ConvertsEveryLineFeed)
     standin::Message& target = AddTarget(Target::Html);
     const standin::Message& signature = AddSignature(c.signature);
     standin::LimitReads(c.cbReadLimit);
-    EXPECT_EQ(HrName(S_OK), HrName(Append(signature, target)));
+    EXPECT_HR(S_OK, Append(signature, target));
     ASSERT_TRUE(target.html);
     EXPECT_EQ(c_targetHtml + c_htmlSeparator + Converted(c.signature), *target.html);
 }

@@ -128,7 +128,7 @@ protected:
         std::string name = szFolderName;
         const HRESULT hr = lpAction->Execute(&host, name.data(), static_cast<ULONG>(eid.size()),
             reinterpret_cast<LPENTRYID>(eid.data()));
-        EXPECT_EQ("", standin::HeldBetweenCalls()) << "held after Execute returned " << HrName(hr);
+        EXPECT_EQ("", standin::HeldBetweenCalls()) << "held after Execute returned " << ShowHr(hr);
         return hr;
     }
 
@@ -180,7 +180,7 @@ TEST_P(ExecuteArgumentTest, RefusesOnlyNullPointers)
     const HRESULT hr = lpAction->Execute((c.arguments & kNullCallback) ? nullptr : &host,
         (c.arguments & kNullFolderName) ? nullptr : szName, cbEntryId,
         (c.arguments & kNullEntryId) ? nullptr : reinterpret_cast<LPENTRYID>(eid.data()));
-    EXPECT_EQ(HrName(c.hr), HrName(hr));
+    EXPECT_HR(c.hr, hr);
     const bool fRefused = c.hr == E_INVALIDARG;
     EXPECT_EQ(fRefused ? 0 : 1, host.cGetSession);
     EXPECT_EQ(fRefused, standin::Calls().size() == iBefore)
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ExecuteArgumentTest,
 TEST_F(ExecuteTest, StoreWithoutSignatureFolderGivesSFalse)
 {
     world.stores[0]->root.AddFolder("Signatures");  // more than the word: not the folder
-    EXPECT_EQ(HrName(S_FALSE), HrName(Execute("Funny")));
+    EXPECT_HR(S_FALSE, Execute("Funny"));
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     EXPECT_EQ(szTargetBody, TargetBody());
     EXPECT_EQ(0, lpTarget->saves);
@@ -224,7 +224,7 @@ TEST_P(ExecuteNameTest, SelectsWholeNameInAnyCase)
     AddSubfolder("Funny", 1).messages[0]->body = "funny signature";
     AddSubfolder("Work", 1).messages[0]->body = "work signature";
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute(c.szFolderName)));
+    EXPECT_HR(S_OK, Execute(c.szFolderName));
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     if (c.szSelected) {
         EXPECT_EQ(PlainSigned(c.szSignature), TargetBody());
@@ -254,7 +254,7 @@ TEST_F(ExecuteTest, TwoMatchingSubfoldersTakeTheFirstRow)
 {
     AddSubfolder("funny", 1).messages[0]->body = "first";
     AddSubfolder("FUNNY", 1).messages[0]->body = "second";
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned("first"), TargetBody());
 }
 
@@ -278,7 +278,7 @@ TEST_P(ExecuteEmptyTest, EndsBeforeTheDraw)
         folder.contentCount.reset();
         standin::ErrorProp(PR_CONTENT_COUNT);
     }
-    EXPECT_EQ(HrName(c.hr), HrName(Execute("Funny")));
+    EXPECT_HR(c.hr, Execute("Funny"));
     EXPECT_EQ(0u, standin::CountOf("GetSystemTimeAsFileTime")) << "the generator is not seeded";
     EXPECT_EQ(0u, standin::CountOf("IMAPIFolder::GetContentsTable"));
     EXPECT_EQ(szTargetBody, TargetBody());
@@ -323,7 +323,7 @@ TEST_P(ExecuteClockTest, PicksThePositionTheClockGives)
     ASSERT_EQ(c.position, ExpectedPosition(c.clock, static_cast<uint32_t>(c.cMessages)));
     AddSubfolder("Funny", c.cMessages);
     standin::ui::SetClock(c.clock);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned(SignatureText(c.position)), TargetBody());
     // Seeded after the count is known and before the table is read.
     const size_t iClock = IndexOf("GetSystemTimeAsFileTime");
@@ -342,10 +342,10 @@ TEST_F(ExecuteTest, SameSecondSameMessage)
 {
     AddSubfolder("Funny", 50);
     standin::ui::SetClock(1700000123);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     const std::string first = TargetBody();
     lpTarget->body = szTargetBody;
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(first, TargetBody());
 }
 
@@ -368,7 +368,7 @@ TEST_P(ExecutePagingTest, FetchesBatchesOfAtMostHundred)
     AddSubfolder("Funny", c.cMessages);
     standin::ui::SetClock(ClockFor(static_cast<uint32_t>(c.cMessages), c.position));
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned(SignatureText(c.position)), TargetBody());
 
     std::vector<LONG> expected(c.cFullBatches, 100);
@@ -399,7 +399,7 @@ TEST_P(ExecutePagingProviderTest, ReachesTheChosenMessage)
     standin::PageRows("table:contents(Funny)", page);
     standin::ui::SetClock(ClockFor(static_cast<uint32_t>(cMessages), position));
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned(SignatureText(position)), TargetBody());
 
     // What the provider delivers, worked out batch by batch: min(asked, page).
@@ -439,7 +439,7 @@ TEST_P(ExecuteShortTableTest, EndsWithSuccessAndNothingAppended)
     AddSubfolder("Funny", c.cMessages).contentCount = c.ulCount;
     standin::PageRows("table:contents(Funny)", c.page);
     standin::ui::SetClock(ClockFor(c.ulCount, c.position));
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(c.rowsAsked, standin::RowsAsked("IMAPITable::QueryRows"));
     ExpectEachBatchFreedBeforeTheNext();
     EXPECT_LT(LastIndexOf("IMAPITable::QueryRows"), LastIndexOf("FreeProws")) << "the empty batch is freed";
@@ -476,7 +476,7 @@ TEST_P(ExecuteEntryIdTest, OpensOnlyARowThatHasIt)
     standin::ErrorCell(c.szTable, PR_ENTRYID, MAPI_E_NOT_FOUND, c.row);
     standin::ui::SetClock(ClockFor(7, 4));
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(c.fAppended ? PlainSigned(SignatureText(4)) : std::string(szTargetBody), TargetBody());
     EXPECT_EQ(c.fAppended ? 2u : 0u, standin::CountOf("IMAPISession::OpenEntry"));
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
@@ -514,7 +514,7 @@ TEST_P(ExecuteFaultTest, ReturnsTheCodeAndLeavesTheTargetAlone)
     standin::ui::SetClock(ClockFor(static_cast<uint32_t>(c.cMessages), c.position));
     standin::FailOn(c.szOp, c.nth, c.hrFault);
 
-    EXPECT_EQ(HrName(c.hr), HrName(Execute("Funny")));
+    EXPECT_HR(c.hr, Execute("Funny"));
     EXPECT_EQ(c.boxes, standin::ui::BoxTexts());
     for (const standin::ui::Box& box : standin::ui::Boxes()) {
         EXPECT_EQ(nullptr, box.owner);
@@ -561,7 +561,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExecuteFaultTest,
 TEST_F(ExecuteTest, GivesBackEachResourceAtItsStep)
 {
     AddSubfolder("Funny", 1);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
 
     const size_t iQuery = IndexOf("HrQueryAllRows", IndexOf("HrQueryAllRows", IndexOf("HrQueryAllRows")));
     ASSERT_NE(0u, iQuery);
@@ -600,10 +600,10 @@ TEST_F(ExecuteTest, GivesBackEachResourceAtItsStep)
 TEST_F(ExecuteTest, SecondCallReleasesTheFirstSessionFirst)
 {
     AddSubfolder("Funny", 1);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     const size_t iSecond = standin::Calls().size();
     lpTarget->body = szTargetBody;
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned(SignatureText(1)), TargetBody());
     const size_t iGetSession = IndexOf("ICustomActionCallback::GetSession", iSecond);
     const size_t iRelease = IndexOf("IMAPISession::Release", iSecond);
@@ -614,9 +614,9 @@ TEST_F(ExecuteTest, SecondCallReleasesTheFirstSessionFirst)
 TEST_F(ExecuteTest, FailedSecondSessionLeavesNoSession)
 {
     AddSubfolder("Funny", 1);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     host.hrGetSession = MAPI_E_NETWORK_ERROR;
-    EXPECT_EQ(HrName(MAPI_E_NETWORK_ERROR), HrName(Execute("Funny")));
+    EXPECT_HR(MAPI_E_NETWORK_ERROR, Execute("Funny"));
     EXPECT_EQ(std::vector<std::string>{"Failed to open Session"}, standin::ui::BoxTexts());
     EXPECT_EQ((std::vector<std::string>{"folder:Funny", szStore}), EndAction());
 }
@@ -642,7 +642,7 @@ TEST_P(ExecuteEndToEndTest, StoresTheSignedBody)
     }
     standin::ui::SetClock(1700000000);
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("work")));
+    EXPECT_HR(S_OK, Execute("work"));
     EXPECT_EQ(c.szStored, c.fHtml ? lpTarget->html.value_or("<none>") : TargetBody());
     EXPECT_EQ(1, lpTarget->saves);
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());

@@ -20,7 +20,7 @@ std::string DisplayName(IMAPIProp* lpProp)
     ULONG cValues = 0;
     LPSPropValue lpProps = nullptr;
     const HRESULT hr = lpProp->GetProps(reinterpret_cast<LPSPropTagArray>(&sptName), 0, &cValues, &lpProps);
-    std::string name = "<no name: " + HrName(hr) + ">";
+    std::string name = "<no name: " + ShowHr(hr) + ">";
     if (SUCCEEDED(hr) && lpProps && cValues == 1 && lpProps->ulPropTag == PR_DISPLAY_NAME_A) name = lpProps->Value.lpszA;
     if (lpProps) MAPIFreeBuffer(lpProps);
     return name;
@@ -111,7 +111,7 @@ TEST_P(LocateFindTest, OpensTheTopLevelSignatureFolderOfTheDefaultStore)
     c.pfnBuild(world);
     OpenSession();
 
-    EXPECT_EQ(HrName(S_OK), HrName(Locate()));
+    EXPECT_HR(S_OK, Locate());
 
     if (c.szStore) {
         ASSERT_TRUE(lpStore);
@@ -195,12 +195,12 @@ TEST_P(LocateFaultTest, EndsAsTheFailureTableSays)
     const FaultCase& c = GetParam();
     world.AddSignatureRoot();
     OpenSession();
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
     ASSERT_TRUE(lpFolder);
     IMsgStore* const lpFirstStore = lpStore.Get();
 
     c.pfnFault(world);
-    EXPECT_EQ(HrName(c.hr), HrName(Locate()));
+    EXPECT_HR(c.hr, Locate());
 
     EXPECT_FALSE(lpFolder);
     switch (c.store) {
@@ -296,7 +296,7 @@ TEST_F(LocateTest, GivesBackTheStoresRowsAndSubtreeBeforeTheyAreNoLongerNeeded)
     world.AddSignatureRoot();
     OpenSession();
 
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
 
     // The stores rows and table go between opening the hierarchy table and the folder query;
     // the subtree folder goes before "Signature" is opened.
@@ -317,7 +317,7 @@ TEST_F(LocateTest, MakesEachLookupCallWithItsArguments)
     world.AddSignatureRoot();
     OpenSession();
 
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
 
     std::vector<std::string> made;
     for (const standin::Call& call : standin::Calls()) {
@@ -346,10 +346,10 @@ TEST_F(LocateTest, SecondLookupReleasesTheFirstFolderAndStoreBeforeReplacingThem
 {
     world.AddSignatureRoot();
     OpenSession();
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
     const size_t iSecond = standin::Calls().size();
 
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
 
     std::vector<std::string> second;
     for (const standin::Call& call : standin::Calls()) {
