@@ -45,6 +45,15 @@ inline testing::AssertionResult HrEq(const char* szExpected, const char* szActua
 #define EXPECT_HR(expected, actual) EXPECT_PRED_FORMAT2(HrEq, expected, actual)
 #define ASSERT_HR(expected, actual) ASSERT_PRED_FORMAT2(HrEq, expected, actual)
 
+// A list, such as calls from the log, as text of one line an item: two of them compared with
+// EXPECT_EQ show a line-by-line diff where they differ, not two long lines.
+inline std::string Lines(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items) text += item + '\n';
+    return text;
+}
+
 // The draw as its definition states it, written again here so that the module's generator is
 // checked against an independent reading: the seed, one step, bits 16 to 30, then the position.
 inline uint32_t ExpectedPosition(uint32_t seed, uint32_t count)

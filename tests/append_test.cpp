@@ -398,7 +398,7 @@ TEST_F(AppendTest, CallsInContractOrder)
         "IMessage::Release message:Target flags=0",
         "IMessage::Release message:Signature flags=0",
     };
-    EXPECT_EQ(expected, made);
+    EXPECT_EQ(Lines(expected), Lines(made));
 }
 
 // PR_RTF_IN_SYNC goes to FALSE only when RTFSync says it changed the message.

@@ -585,7 +585,7 @@ TEST_F(ExecuteTest, GivesBackEachResourceAtItsStep)
         "IMAPITable::Restrict 0",
         "IMAPITable::QueryRows 0",
     };
-    EXPECT_EQ(expected, road);
+    EXPECT_EQ(Lines(expected), Lines(road));
 
     std::vector<std::string> tail;
     for (const standin::Call& call : standin::Calls())

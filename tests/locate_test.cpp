@@ -327,19 +327,19 @@ TEST_F(LocateTest, MakesEachLookupCallWithItsArguments)
         made.push_back(call.op + " on " + call.object + " " + szFlags + " rows=" + std::to_string(call.rows) + " " +
             call.detail);
     }
-    EXPECT_EQ((std::vector<std::string>{
-                  "IMAPISession::GetMsgStoresTable on session 0x00 rows=0 ",
-                  "HrQueryAllRows on table:stores 0x00 rows=0 columns=PR_DEFAULT_STORE,PR_ENTRYID "
-                  "restriction=property(EQ,PR_DEFAULT_STORE,1) sort=none",
-                  "IMAPISession::OpenMsgStore on session 0x18 rows=0 store:Default ui=0 iid=null",
-                  "IMsgStore::GetProps on store:Default 0x00 rows=0 PR_IPM_SUBTREE_ENTRYID",
-                  "IMsgStore::OpenEntry on store:Default 0x08 rows=0 folder:IPM_SUBTREE iid=null",
-                  "IMAPIFolder::GetHierarchyTable on folder:IPM_SUBTREE 0x08 rows=0 ",
-                  "HrQueryAllRows on table:hierarchy(IPM_SUBTREE) 0x00 rows=0 columns=PR_DISPLAY_NAME_A,PR_ENTRYID "
-                  "restriction=content(0x00010000,PR_DISPLAY_NAME_A,\"Signature\") sort=none",
-                  "IMsgStore::OpenEntry on store:Default 0x08 rows=0 folder:Signature iid=null",
-              }),
-        made);
+    const std::vector<std::string> expected = {
+        "IMAPISession::GetMsgStoresTable on session 0x00 rows=0 ",
+        "HrQueryAllRows on table:stores 0x00 rows=0 columns=PR_DEFAULT_STORE,PR_ENTRYID "
+        "restriction=property(EQ,PR_DEFAULT_STORE,1) sort=none",
+        "IMAPISession::OpenMsgStore on session 0x18 rows=0 store:Default ui=0 iid=null",
+        "IMsgStore::GetProps on store:Default 0x00 rows=0 PR_IPM_SUBTREE_ENTRYID",
+        "IMsgStore::OpenEntry on store:Default 0x08 rows=0 folder:IPM_SUBTREE iid=null",
+        "IMAPIFolder::GetHierarchyTable on folder:IPM_SUBTREE 0x08 rows=0 ",
+        "HrQueryAllRows on table:hierarchy(IPM_SUBTREE) 0x00 rows=0 columns=PR_DISPLAY_NAME_A,PR_ENTRYID "
+        "restriction=content(0x00010000,PR_DISPLAY_NAME_A,\"Signature\") sort=none",
+        "IMsgStore::OpenEntry on store:Default 0x08 rows=0 folder:Signature iid=null",
+    };
+    EXPECT_EQ(Lines(expected), Lines(made));
 }
 
 TEST_F(LocateTest, SecondLookupReleasesTheFirstFolderAndStoreBeforeReplacingThem)
