@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Identifiers, QueryInterfaceTest,
         QueryCase{"ICustomActionByte7", &IID_ICustomAction, 7, false},
         QueryCase{"ICustomActionByte8", &IID_ICustomAction, 8, false},
         QueryCase{"ICustomActionByte15", &IID_ICustomAction, 15, false}),
-    [](const testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // DllMain keeps the module handle at process attach and nothing else, and never fails.
 struct EntryCase {
@@ -163,6 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Reasons, DllMainTest,
         EntryCase{"ProcessDetach", DLL_PROCESS_DETACH, false},
         EntryCase{"ThreadAttach", DLL_THREAD_ATTACH, false},
         EntryCase{"ThreadDetach", DLL_THREAD_DETACH, false}),
-    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, AppendGainTest,
         // What SetProps returns is not looked at.
         GainCase{"SetPropsFails", Target::Html, c_fiveBytes, 0, c_htmlSeparator + "a\r<BR>b<BR>", {},
             {"IMessage::SetProps", 1, MAPI_E_NO_ACCESS}}),
-    [](const testing::TestParamInfo<GainCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Appends that fail: the result, the boxes in order, and a target that the store keeps as it was.
 
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, AppendFailTest,
             MAPI_E_CALL_FAILED, {"Failed to sysnc Msg"}},
         FailCase{"SaveChanges", {"IMessage::SaveChanges", 1, MAPI_E_DISK_ERROR}, kAsUsual, Target::Plain,
             MAPI_E_DISK_ERROR, {"Failed to save signature "}}),
-    [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The calls of a whole append, with the flags and the order that the host and the store rely on.
 
@@ -429,7 +429,7 @@ TEST_P(AppendRtfTest, ClearsInSyncOnlyOnChange)
 
 INSTANTIATE_TEST_SUITE_P(Rtf, AppendRtfTest,
     testing::Values(RtfCase{"Changed", true, {"message:Target"}, false}, RtfCase{"Unchanged", false, {}, true}),
-    [](const testing::TestParamInfo<RtfCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Line feeds laid out in every way a chunk can hold them: none, one in each stretch of 40, 63, 64 or
 // 65 bytes, pairs side by side, two and more close together, dense runs (with and without other
@@ -497,6 +497,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AppendLayoutTest,
         LayoutCase{"ShortReadsOf63", WithFeeds(2000, 64, {63, 0}), 63},
         LayoutCase{"ShortReadsOf199", WithFeeds(2000, 13, {12}), 199},
         LayoutCase{"ZeroBytesAndFeeds", Repeat(std::string("\0\n\0\0", 4) + Filler(60), 60), 0}),
-    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(StoreNames, RawNameTest,
         RawName{"Quotes", "\"quoted\" 'name'"}, RawName{"Backslashes", "back\\slash\\"},
         RawName{"Controls", "tab\there\r\nnext\x01\x7F"}, RawName{"Blanks", "  spaced  "},
         RawName{"AllHigh", "\x80\x81\xFE\xFF"}, RawName{"Markup", "<HTML>&amp;</HTML>"}),
-    [](const testing::TestParamInfo<RawName>& info) { return std::string(info.param.szCase); });
+    testing::PrintToStringParamName());
 
 // Bodies of several MiB: the target keeps its own and gains the whole signature, converted for an
 // HTML body, whatever their size.
@@ -315,6 +315,6 @@ TEST_P(BigBodyTest, AppendsTheWholeSignature)
 }
 
 INSTANTIATE_TEST_SUITE_P(TargetKinds, BigBodyTest, testing::Values(BigCase{"Plain", false}, BigCase{"Html", true}),
-    [](const testing::TestParamInfo<BigCase>& info) { return std::string(info.param.szCase); });
+    testing::PrintToStringParamName());
 
 }  // namespace

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, EmptyListTest,
                 // the stores query, the "Signature" query, then the list's own
                 standin::FailOn("HrQueryAllRows", 3, MAPI_E_CALL_FAILED);
             }}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ConfigureTest, ShowsTemplate101OverTheHostWindowInSortedOrder)
 {
@@ -233,7 +233,7 @@ TEST_P(CancelTest, EndsWithFalseAndWritesNeitherBuffer)
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
     testing::Values(CancelCase{"Cancel", ui::Cancel}, CancelCase{"Escape", ui::Escape}, CancelCase{"CloseBox", ui::Close}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The procedure's answer to each message of its table, sent while the dialog is open and entry 1
 // ("Work", after "Home" in sorted order) is selected silently, as LB_SETCURSEL does not notify;
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, DialogProcTest,
         ProcCase{"OtherListNotification", WM_COMMAND, 1000, 4, FALSE, S_FALSE, nullptr},
         ProcCase{"OtherControl", WM_COMMAND, 0xFFFF, 0, TRUE, S_FALSE, nullptr},
         ProcCase{"OtherMessage", 0x0400, 0, 0, FALSE, S_FALSE, nullptr}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // With no dialog open there is no owner: the procedure touches nothing.
 TEST_F(ConfigureTest, ProcedureWithoutOwnerDoesNothing)
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizeTest,
     testing::Values(SizeCase{"BothExact", 0, 0, S_OK}, SizeCase{"FirstShort", -1, 0, TYPE_E_BUFFERTOOSMALL},
         SizeCase{"SecondShort", 0, -1, TYPE_E_BUFFERTOOSMALL}, SizeCase{"FirstShortSecondRoomy", -1, 100, TYPE_E_BUFFERTOOSMALL},
         SizeCase{"SecondShortFirstRoomy", 100, -1, TYPE_E_BUFFERTOOSMALL}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // szFolderName holds 259 characters: a longer name could never be returned whole, and a
 // nameless subfolder has nothing to show; neither is offered.
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailureTest,
             kFolderSessionStore},
         FailureCase{"DialogBoxParamA", [](host::HostCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
             static_cast<HRESULT>(0xFFFFFFFF), kFolderSessionStore}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ConfigureTest, ADialogThatCouldNotBeCreatedLeavesNoOwnerBehind)
 {
@@ -441,7 +441,7 @@ TEST_P(GoneOwnerTest, IsADialogThatCouldNotBeCreated)
 
 INSTANTIATE_TEST_SUITE_P(Objects, GoneOwnerTest,
     testing::Values(GoneOwnerCase{"FreshObject", false}, GoneOwnerCase{"ConfiguredBefore", true}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Only one selection dialog per process: a Configure started while it is open, on another
 // object or on its own owner, is turned away before it asks for a session.
@@ -487,7 +487,7 @@ TEST_P(NestedConfigureTest, IsBusyAndLeavesTheOpenDialogAlone)
 
 INSTANTIATE_TEST_SUITE_P(Owners, NestedConfigureTest,
     testing::Values(NestedCase{"OtherObject", false}, NestedCase{"SameObject", true}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ConfigureTest, SecondConfigureReplacesSessionStoreAndFolder)
 {
@@ -560,6 +560,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayTextTest,
         DisplayTextCase{"LongerThanAFolderName", std::string(300, 'x'), Null::None, 0, S_OK},
         DisplayTextCase{"LongerThanAFolderNameOneShort", std::string(300, 'x'), Null::None, -1,
             TYPE_E_BUFFERTOOSMALL}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

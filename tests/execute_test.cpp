@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ExecuteArgumentTest,
         ArgumentCase{"BothNull", kNullFolderName | kNullEntryId, E_INVALIDARG},
         ArgumentCase{"ZeroCountPasses", kZeroCount, S_OK},
         ArgumentCase{"NullCallback", kNullCallback, E_INVALIDARG}),
-    [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ExecuteTest, StoreWithoutSignatureFolderGivesSFalse)
 {
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Names, ExecuteNameTest,
         NameCase{"Prefix", "Fun", nullptr, nullptr},
         NameCase{"Longer", "Funny stuff", nullptr, nullptr},
         NameCase{"Empty", "", nullptr, nullptr}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ExecuteTest, TwoMatchingSubfoldersTakeTheFirstRow)
 {
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, ExecuteEmptyTest,
     testing::Values(EmptyCase{"NoMessages", 0, false, S_OK},
         EmptyCase{"CountZeroOverMessages", 3, false, S_OK},
         EmptyCase{"CountAsErrorValue", 3, true, MAPI_W_ERRORS_RETURNED}),
-    [](const testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The generator on its own, against values worked out by hand from its definition.
 TEST(SignatureDrawTest, FirstValuesOfKnownSeeds)
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, ExecuteClockTest,
         ClockCase{"Seven12345", 12345, 7, 4}, ClockCase{"Seven1700000000", 1700000000, 7, 1},
         ClockCase{"One0", 0, 1, 1}, ClockCase{"One1", 1, 1, 1}, ClockCase{"One1700000000", 1700000000, 1, 1},
         ClockCase{"OneLast", 0xFFFFFFFF, 1, 1}),
-    [](const testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ExecuteTest, SameSecondSameMessage)
 {
@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, ExecutePagingTest,
     testing::Values(PagingCase{"First", 300, 1, 0, 1}, PagingCase{"NinetyNine", 300, 99, 0, 99},
         PagingCase{"Hundred", 300, 100, 0, 100}, PagingCase{"HundredOne", 300, 101, 1, 1},
         PagingCase{"TwoFifty", 300, 250, 2, 50}, PagingCase{"LastReachable", 40000, 32768, 327, 68}),
-    [](const testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // A provider that pages delivers at most its page of rows a call while rows remain. Execute asks
 // for the rows still needed, at most 100, counts what each batch really brought, and reaches
@@ -452,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, ExecuteShortTableTest,
     testing::Values(ShortCase{"EmptyTable", 0, 10, 8, {8}}, ShortCase{"LastBatchShort", 5, 10, 8, {8, 3}},
         ShortCase{"PassedOverBatchShort", 120, 300, 250, {100, 100, 100}},
         ShortCase{"PagedTableShort", 50, 300, 250, {100, 100, 100}, 30}),
-    [](const testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // A row that lacks its entry identifier (the value arrives tagged PT_ERROR) is not opened: the
 // subfolder row of the match, or the chosen message's row. Execute still succeeds, nothing is
@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ExecuteEntryIdTest,
         EntryIdCase{"OtherSubfolderRow", "table:hierarchy(Signature)", 0, true, {"folder:Funny", "session", szStore}},
         EntryIdCase{"ChosenMessageRow", "table:contents(Funny)", 3, false, {"folder:Funny", "session", szStore}},
         EntryIdCase{"PassedOverMessageRow", "table:contents(Funny)", 2, true, {"folder:Funny", "session", szStore}}),
-    [](const testing::TestParamInfo<EntryIdCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Each call that can fail, with what Execute returns, the boxes shown and what the object still
 // holds afterwards (what it releases when it ends, in its order: folder, session, store).
@@ -555,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExecuteFaultTest,
             {"Failed to open Prop Object 1"}, heldSubfolder},
         FaultCase{"Save", "IMessage::SaveChanges", 1, MAPI_E_DISK_ERROR, MAPI_E_DISK_ERROR,
             {"Failed to save signature "}, heldSubfolder}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The road from the subfolder query to the hand-over and back, with the flags of each call.
 TEST_F(ExecuteTest, GivesBackEachResourceAtItsStep)
@@ -651,6 +651,6 @@ TEST_P(ExecuteEndToEndTest, StoresTheSignedBody)
 INSTANTIATE_TEST_SUITE_P(Targets, ExecuteEndToEndTest,
     testing::Values(EndToEndCase{"Plain", false, "Hello\r\n----\r\nA\r\nB\n"},
         EndToEndCase{"Html", true, "<p>Hi</p><HTML><BR>----<BR></HTML>A\r<BR>B<BR>"}),
-    [](const testing::TestParamInfo<EndToEndCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

@@ -493,6 +493,6 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweepTest,
         Scenario{"ExecuteAccessDenied", Operation::Execute, Target::Plain, Signature::ReadOnly, 3, 1, "Not mine\r\n"},
         Scenario{"ExecutePagingProvider", Operation::Execute, Target::Plain, Signature::Modifiable, 150, 123,
             "Row 123\r\n", 7}),
-    [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

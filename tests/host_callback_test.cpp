@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostCallbackTest,
     testing::Values(CallbackCase{"Success", S_OK, false, S_OK},
         CallbackCase{"ChosenFailure", E_ACCESSDENIED, false, E_ACCESSDENIED},
         CallbackCase{"Fault", S_OK, true, E_FAIL}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The action borrows the callback; any reference call it makes shows in the count and the log.
 TEST(HostCallbackReferences, AreCountedAndLogged)

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LocateFindTest,
                 root.AddFolder("Signature");
             },
             "Mail", "signature"}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // A lookup that goes wrong after an earlier one succeeded: what it returns and what the two
 // fields hold afterwards.
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, LocateFaultTest,
             MAPI_E_TIMEOUT, StoreAfter::Opened},
         FaultCase{"SignatureOpen", [](standin::World&) { FailNext("IMsgStore::OpenEntry", 2, MAPI_E_NO_ACCESS); },
             E_FAIL, StoreAfter::Opened}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // What is still held at an ending is given back in one fixed order.
 struct GiveBackCase {
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, LocateGiveBackTest,
             {"MAPIFreeBuffer", "FreeProws", "Release table:stores", "Release folder:IPM_SUBTREE"}},
         GiveBackCase{"FolderQuery", [] { standin::FailOn("HrQueryAllRows", 2, MAPI_E_TIMEOUT); }, "HrQueryAllRows",
             {"MAPIFreeBuffer", "Release table:hierarchy(IPM_SUBTREE)", "Release folder:IPM_SUBTREE"}}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(LocateTest, GivesBackTheStoresRowsAndSubtreeBeforeTheyAreNoLongerNeeded)
 {

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RestrictionTest,
         RestrictionCase{"Prefix", RES_CONTENT, FL_PREFIX, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"PropertyNe", RES_PROPERTY, RELOP_NE, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"And", RES_AND, 0, "Signature", MAPI_E_TOO_COMPLEX, {}}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(StandinTest, DefaultStoreIsFoundByPropertyRestriction)
 {
@@ -542,7 +542,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccessTest,
         AccessCase{"MissingHtml", false, MAPI_MODIFY, S_OK, PR_BODY_HTML_A, STGM_WRITE, MAPI_E_NOT_FOUND, S_OK},
         AccessCase{"ModifyRead", false, MAPI_MODIFY, S_OK, PR_BODY_A, STGM_READ, S_OK, STG_E_ACCESSDENIED},
         AccessCase{"ModifyWrite", false, MAPI_MODIFY, S_OK, PR_BODY_A, STGM_WRITE, S_OK, S_OK}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Entry identifiers that the stand-in did not hand out are refused, whatever their bytes.
 TEST_F(StandinTest, UnknownEntryIdsAreRefused)
