@@ -25,6 +25,12 @@ add_library(host_callback STATIC ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp)
 target_include_directories(host_callback PUBLIC ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/include)
 target_link_libraries(host_callback PUBLIC standin)
 
+# The result codes' names, as the host program prints them; the tests print them beside the
+# numbers they compare.
+add_library(host_names STATIC ${PROJECT_SOURCE_DIR}/host/HrNames.cpp)
+target_include_directories(host_names PUBLIC ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src
+    ${PROJECT_SOURCE_DIR}/platform/sdk)
+
 # The module's resources, compiled once by the cross toolchain's resource compiler and linked into
 # every native program with the stand-in, which reads them as the loader reads a module's: its
 # DialogBoxParamA builds the dialogs from them, and the tests check the bytes the DLL will carry.
@@ -49,7 +55,8 @@ file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
 list(APPEND TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp
     ${PROJECT_SOURCE_DIR}/tests/contract/NativeHarness.cpp ${PROJECT_SOURCE_DIR}/tests/support/HeldBetweenCalls.cpp)
 add_executable(autosig_tests ${TEST_SOURCES})
-target_link_libraries(autosig_tests PRIVATE autosig_product standin host_callback GTest::gtest GTest::gtest_main)
+target_link_libraries(autosig_tests PRIVATE autosig_product standin host_callback host_names GTest::gtest
+    GTest::gtest_main)
 target_include_directories(autosig_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/support)
 target_compile_definitions(autosig_tests PRIVATE AUTOSIG_RES_PATH="${AUTOSIG_RES}")
 gtest_discover_tests(autosig_tests DISCOVERY_MODE PRE_TEST)

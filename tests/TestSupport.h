@@ -1,5 +1,5 @@
-// What the tests share: the module's two entry points, result codes shown as text, and checks of
-// the host's marked buffers that show what a buffer holds.
+// What the tests share: the module's two entry points, result codes compared and shown, and
+// checks of the host's marked buffers that show what a buffer holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,19 +9,49 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "HrNames.h"
 #include "autosig/CustomAction.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 extern "C" ICustomAction* WINAPI ExchEntryPoint();
 
-// GoogleTest's HRESULT macros are Windows-only: codes are compared as text, so that a failure
-// shows both of them in hexadecimal.
-inline std::string HrName(HRESULT hr)
+// A result code as a failure shows it: the host's name for it beside its value,
+// "MAPI_E_NOT_FOUND (0x8004010F)"; a code the host has no name for shows its value alone.
+inline std::string ShowHr(HRESULT hr)
 {
-    char sz[16];
-    std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(hr));
-    return sz;
+    char szHex[16];
+    std::snprintf(szHex, sizeof szHex, "0x%08X", static_cast<unsigned>(hr));
+    const std::string name = host::HrName(hr);
+    if (name.compare(0, std::string(szHex).size(), szHex) == 0) return name;  // it leads with the value
+    return name + " (" + szHex + ")";
+}
+
+// EXPECT_HR(expected, actual) and ASSERT_HR: the codes are compared as numbers, so two codes that
+// the names table calls alike, or a code it lacks, still differ; the names are only printed.
+// (GoogleTest's own HRESULT macros are Windows-only.)
+inline testing::AssertionResult HrEq(const char* szExpected, const char* szActual, HRESULT expected, HRESULT actual)
+{
+    if (actual == expected) return testing::AssertionSuccess();
+    testing::AssertionResult failure = testing::AssertionFailure();
+    failure << "Value of: " << szActual << "\n  Actual: " << ShowHr(actual) << "\nExpected: ";
+    if (ShowHr(expected).compare(0, std::string(szExpected).size(), szExpected) == 0)
+        failure << ShowHr(expected);
+    else
+        failure << szExpected << "\nWhich is: " << ShowHr(expected);
+    return failure;
+}
+#define EXPECT_HR(expected, actual) EXPECT_PRED_FORMAT2(HrEq, expected, actual)
+#define ASSERT_HR(expected, actual) ASSERT_PRED_FORMAT2(HrEq, expected, actual)
+
+// A list, such as calls from the log, as text of one line an item: two of them compared with
+// EXPECT_EQ show a line-by-line diff where they differ, not two long lines.
+inline std::string Lines(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items) text += item + '\n';
+    return text;
 }
 
 // The draw as its definition states it, written again here so that the module's generator is

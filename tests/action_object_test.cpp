@@ -53,9 +53,9 @@ TEST_F(ActionObjectTest, ReservedOperationsSucceedAndChangeNothing)
     ICustomAction* lpAction = ExchEntryPoint();
     ASSERT_NE(nullptr, lpAction);
     const size_t cCallsBefore = standin::Calls().size();
-    EXPECT_EQ(HrName(S_OK), HrName(lpAction->Reserved1(0, 0)));
-    EXPECT_EQ(HrName(S_OK), HrName(lpAction->Reserved1(0xFFFFFFFF, 0x80000000)));
-    EXPECT_EQ(HrName(S_OK), HrName(lpAction->Reserved2()));
+    EXPECT_HR(S_OK, lpAction->Reserved1(0, 0));
+    EXPECT_HR(S_OK, lpAction->Reserved1(0xFFFFFFFF, 0x80000000));
+    EXPECT_HR(S_OK, lpAction->Reserved2());
     EXPECT_EQ(cCallsBefore, standin::Calls().size()) << "nothing of the platform is called";
     EXPECT_EQ(0u, lpAction->Release()) << "the count is untouched";
 }
@@ -74,7 +74,7 @@ TEST_F(ActionObjectTest, TwoObjectsAreIndependent)
     EXPECT_EQ(1u, lpFirst->Release());
     EXPECT_EQ(0u, lpFirst->Release());
     // The survivor still answers, with its own count.
-    EXPECT_EQ(HrName(S_OK), HrName(lpSecond->Reserved2()));
+    EXPECT_HR(S_OK, lpSecond->Reserved2());
     EXPECT_EQ(1u, lpSecond->Release());
     EXPECT_EQ(0u, lpSecond->Release());
 }
@@ -111,11 +111,11 @@ TEST_P(QueryInterfaceTest, AnswersOnlyItsOwnInterfaces)
     void* pv = &iid;  // anything but null, to see it cleared
     const HRESULT hr = lpAction->QueryInterface(iid, &pv);
     if (c.fKnown) {
-        EXPECT_EQ(HrName(S_OK), HrName(hr));
+        EXPECT_HR(S_OK, hr);
         EXPECT_EQ(static_cast<void*>(lpAction), pv) << "both identifiers yield the object's own address";
         EXPECT_EQ(1u, lpAction->Release()) << "the query added one reference";
     } else {
-        EXPECT_EQ(HrName(E_NOINTERFACE), HrName(hr));
+        EXPECT_HR(E_NOINTERFACE, hr);
         EXPECT_EQ(nullptr, pv);
     }
     EXPECT_EQ(0u, lpAction->Release());
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Identifiers, QueryInterfaceTest,
         QueryCase{"ICustomActionByte7", &IID_ICustomAction, 7, false},
         QueryCase{"ICustomActionByte8", &IID_ICustomAction, 8, false},
         QueryCase{"ICustomActionByte15", &IID_ICustomAction, 15, false}),
-    [](const testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // DllMain keeps the module handle at process attach and nothing else, and never fails.
 struct EntryCase {
@@ -163,6 +163,6 @@ INSTANTIATE_TEST_SUITE_P(Reasons, DllMainTest,
         EntryCase{"ProcessDetach", DLL_PROCESS_DETACH, false},
         EntryCase{"ThreadAttach", DLL_THREAD_ATTACH, false},
         EntryCase{"ThreadDetach", DLL_THREAD_DETACH, false}),
-    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_P(AppendGainTest, StoresSeparatorAndSignature)
     const standin::Message& signature = AddSignature(c.signature);
     standin::LimitReads(c.cbReadLimit);
 
-    EXPECT_EQ(HrName(S_OK), HrName(Append(signature, target, c.fault)));
+    EXPECT_HR(S_OK, Append(signature, target, c.fault));
 
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     EXPECT_EQ(1, target.saves);
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, AppendGainTest,
         // What SetProps returns is not looked at.
         GainCase{"SetPropsFails", Target::Html, c_fiveBytes, 0, c_htmlSeparator + "a\r<BR>b<BR>", {},
             {"IMessage::SetProps", 1, MAPI_E_NO_ACCESS}}),
-    [](const testing::TestParamInfo<GainCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Appends that fail: the result, the boxes in order, and a target that the store keeps as it was.
 
@@ -284,7 +284,7 @@ TEST_P(AppendFailTest, LeavesTargetUnsaved)
     const std::optional<std::string> body = target.body;
     const std::optional<std::string> html = target.html;
 
-    EXPECT_EQ(HrName(c.hr), HrName(Append(signature, target, c.fault)));
+    EXPECT_HR(c.hr, Append(signature, target, c.fault));
 
     EXPECT_EQ(c.boxes, standin::ui::BoxTexts());
     ExpectErrorBoxes();
@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, AppendFailTest,
             MAPI_E_CALL_FAILED, {"Failed to sysnc Msg"}},
         FailCase{"SaveChanges", {"IMessage::SaveChanges", 1, MAPI_E_DISK_ERROR}, kAsUsual, Target::Plain,
             MAPI_E_DISK_ERROR, {"Failed to save signature "}}),
-    [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The calls of a whole append, with the flags and the order that the host and the store rely on.
 
@@ -343,7 +343,7 @@ std::string Describe(const standin::Call& call)
     if (call.op == "IMAPISession::OpenEntry" || call.op == "IMessage::OpenProperty" || call.op == "IStream::Seek" ||
         call.op == "IMessage::SetProps")
         s += " " + call.detail;
-    if (FAILED(call.hr)) s += " -> " + HrName(call.hr);
+    if (FAILED(call.hr)) s += " -> " + ShowHr(call.hr);
     return s;
 }
 
@@ -357,8 +357,8 @@ TEST_F(AppendTest, MarkerOfAnEarlierAppendDecidesNothing)
     const standin::Message& first = AddSignature(marked);
     const standin::Message& second = folder.AddMessage("Second", std::string("Hi\n"));
 
-    EXPECT_EQ(HrName(S_OK), HrName(Append(first, target)));
-    EXPECT_EQ(HrName(S_OK), HrName(Append(second, target)));
+    EXPECT_HR(S_OK, Append(first, target));
+    EXPECT_HR(S_OK, Append(second, target));
     EXPECT_EQ(c_targetHtml + c_htmlSeparator + marked + c_htmlSeparator + "Hi<BR>", target.html);
     EXPECT_EQ(2, target.saves);
 }
@@ -369,7 +369,7 @@ TEST_F(AppendTest, CallsInContractOrder)
     const standin::Message& signature = AddSignature(c_fiveBytes);
     target.rtfSyncReports = true;
 
-    ASSERT_EQ(HrName(S_OK), HrName(Append(signature, target)));
+    ASSERT_HR(S_OK, Append(signature, target));
 
     std::vector<std::string> made;
     for (const standin::Call& call : calls) made.push_back(Describe(call));
@@ -379,7 +379,7 @@ TEST_F(AppendTest, CallsInContractOrder)
         "IMAPISession::OpenEntry session flags=1 message:Signature iid=IID_IMessage",
         "IMAPISession::OpenEntry session flags=1 message:Target iid=IID_IMessage",
         "IMessage::OpenProperty message:Target flags=1 PR_BODY_HTML_A IID_IStream STGM_WRITE -> " +
-            HrName(MAPI_E_NOT_FOUND),
+            ShowHr(MAPI_E_NOT_FOUND),
         "IMessage::OpenProperty message:Target flags=1 PR_BODY_A IID_IStream STGM_WRITE",
         "IMessage::OpenProperty message:Signature flags=1 PR_BODY_A IID_IStream STGM_READ",
         "IStream::Seek" + sTarget + "2 0",
@@ -398,7 +398,7 @@ TEST_F(AppendTest, CallsInContractOrder)
         "IMessage::Release message:Target flags=0",
         "IMessage::Release message:Signature flags=0",
     };
-    EXPECT_EQ(expected, made);
+    EXPECT_EQ(Lines(expected), Lines(made));
 }
 
 // PR_RTF_IN_SYNC goes to FALSE only when RTFSync says it changed the message.
@@ -420,7 +420,7 @@ TEST_P(AppendRtfTest, ClearsInSyncOnlyOnChange)
     target.rtfSyncReports = c.fReports;
     const standin::Message& signature = AddSignature(c_fiveBytes);
 
-    EXPECT_EQ(HrName(S_OK), HrName(Append(signature, target)));
+    EXPECT_HR(S_OK, Append(signature, target));
 
     EXPECT_EQ(c.setProps, ObjectsOf("IMessage::SetProps"));
     EXPECT_EQ(c.rtfInSync, target.rtfInSync);
@@ -429,7 +429,7 @@ TEST_P(AppendRtfTest, ClearsInSyncOnlyOnChange)
 
 INSTANTIATE_TEST_SUITE_P(Rtf, AppendRtfTest,
     testing::Values(RtfCase{"Changed", true, {"message:Target"}, false}, RtfCase{"Unchanged", false, {}, true}),
-    [](const testing::TestParamInfo<RtfCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Line feeds laid out in every way a chunk can hold them: none, one in each stretch of 40, 63, 64 or
 // 65 bytes, pairs side by side, two and more close together, dense runs (with and without other
@@ -469,7 +469,7 @@ TEST_P(AppendLayoutTest, ConvertsEveryLineFeed)
     standin::Message& target = AddTarget(Target::Html);
     const standin::Message& signature = AddSignature(c.signature);
     standin::LimitReads(c.cbReadLimit);
-    EXPECT_EQ(HrName(S_OK), HrName(Append(signature, target)));
+    EXPECT_HR(S_OK, Append(signature, target));
     ASSERT_TRUE(target.html);
     EXPECT_EQ(c_targetHtml + c_htmlSeparator + Converted(c.signature), *target.html);
 }
@@ -497,6 +497,6 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AppendLayoutTest,
         LayoutCase{"ShortReadsOf63", WithFeeds(2000, 64, {63, 0}), 63},
         LayoutCase{"ShortReadsOf199", WithFeeds(2000, 13, {12}), 199},
         LayoutCase{"ZeroBytesAndFeeds", Repeat(std::string("\0\n\0\0", 4) + Filler(60), 60), 0}),
-    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

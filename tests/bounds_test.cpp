@@ -135,12 +135,12 @@ TEST(BoundsTest, SelectionListTakesNamesThatFit)
             static_cast<ULONG>(n));
         ASSERT_EQ(1u, ui::Dialogs().size());
         if (n <= cchNameMax) {
-            EXPECT_EQ(HrName(S_OK), HrName(hr));
+            EXPECT_HR(S_OK, hr);
             EXPECT_EQ(std::vector<std::string>{name}, ui::Dialogs()[0].entries);
             EXPECT_TRUE(name1.Holds(name));
             EXPECT_TRUE(name2.Holds(name));
         } else {
-            EXPECT_EQ(HrName(S_FALSE), HrName(hr));
+            EXPECT_HR(S_FALSE, hr);
             EXPECT_EQ(std::vector<std::string>{}, ui::Dialogs()[0].entries);
             EXPECT_TRUE(name1.Untouched());
             EXPECT_TRUE(name2.Untouched());
@@ -158,7 +158,7 @@ TEST(BoundsTest, SelectionListLeavesOutOnlyTheLongerName)
     b.lpSignature->AddFolder(NameOf(cchNameMax + 1000));
     HostBuffer name1(cchNameMax + 1), name2(cchNameMax + 1);
     ui::Script({ui::DoubleClick(0)});
-    EXPECT_EQ(HrName(S_OK), HrName(b.lpAction->Configure(&b.host, name1.Get(), cchNameMax, name2.Get(), cchNameMax)));
+    EXPECT_HR(S_OK, b.lpAction->Configure(&b.host, name1.Get(), cchNameMax, name2.Get(), cchNameMax));
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_EQ(std::vector<std::string>{NameOf(cchNameMax)}, ui::Dialogs()[0].entries);
     EXPECT_TRUE(name1.Holds(NameOf(cchNameMax)));
@@ -176,7 +176,7 @@ TEST(BoundsTest, ExecuteRestrictsOnTheWholeName)
         b.lpSignature->AddFolder(NameOf(n + 1)).AddMessage("longer", "longer");
         b.lpSignature->AddFolder(NameOf(n)).AddMessage("exact", "exact");
         const std::string asked = Upper(NameOf(n));
-        EXPECT_EQ(HrName(S_OK), HrName(b.Execute(asked)));
+        EXPECT_HR(S_OK, b.Execute(asked));
         const std::string restriction = "restriction=content(0x00010000,PR_DISPLAY_NAME_A,\"" + asked + "\") ";
         EXPECT_NE(std::string::npos, b.SubfolderRestriction().find(restriction)) << "not the whole name";
         EXPECT_EQ(c_szTargetBody + c_plainSeparator + "exact", b.lpTarget->body.value_or("(none)"));
@@ -195,12 +195,12 @@ TEST(BoundsTest, DisplayTextKeepsToTheSizeAtEveryLength)
         const std::string text = NameOf(n);
         HostString parameter(text);
         HostBuffer room(n + 1);
-        EXPECT_EQ(HrName(S_OK), HrName(lpAction->GetDisplayText(0, parameter.Get(), room.Get(), static_cast<ULONG>(n))));
+        EXPECT_HR(S_OK, lpAction->GetDisplayText(0, parameter.Get(), room.Get(), static_cast<ULONG>(n)));
         EXPECT_TRUE(room.Holds(text));
         if (n == 0) continue;
         HostBuffer tight(n);
-        EXPECT_EQ(HrName(TYPE_E_BUFFERTOOSMALL),
-            HrName(lpAction->GetDisplayText(0, parameter.Get(), tight.Get(), static_cast<ULONG>(n - 1))));
+        EXPECT_HR(TYPE_E_BUFFERTOOSMALL,
+            lpAction->GetDisplayText(0, parameter.Get(), tight.Get(), static_cast<ULONG>(n - 1)));
         EXPECT_TRUE(tight.Untouched());
     }
     lpAction->Release();
@@ -228,7 +228,7 @@ TEST_P(RawNameTest, DialogReturnsTheNameAsStored)
     HostBuffer name1(name.size() + 1), name2(name.size() + 1);
     ui::Script({ui::Select(0), ui::Ok()});
     const ULONG cch = static_cast<ULONG>(name.size());
-    EXPECT_EQ(HrName(S_OK), HrName(b.lpAction->Configure(&b.host, name1.Get(), cch, name2.Get(), cch)));
+    EXPECT_HR(S_OK, b.lpAction->Configure(&b.host, name1.Get(), cch, name2.Get(), cch));
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_EQ(std::vector<std::string>{name}, ui::Dialogs()[0].entries);
     EXPECT_TRUE(name1.Holds(name));
@@ -242,7 +242,7 @@ TEST_P(RawNameTest, ExecuteFindsTheNameAsStored)
     ASSERT_NE(nullptr, b.lpAction);
     b.lpSignature->AddFolder(name + "!").AddMessage("other", "other");
     b.lpSignature->AddFolder(name).AddMessage("sig", "found");
-    EXPECT_EQ(HrName(S_OK), HrName(b.Execute(name)));
+    EXPECT_HR(S_OK, b.Execute(name));
     EXPECT_EQ(c_szTargetBody + c_plainSeparator + "found", b.lpTarget->body.value_or("(none)"));
 }
 
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(StoreNames, RawNameTest,
         RawName{"Quotes", "\"quoted\" 'name'"}, RawName{"Backslashes", "back\\slash\\"},
         RawName{"Controls", "tab\there\r\nnext\x01\x7F"}, RawName{"Blanks", "  spaced  "},
         RawName{"AllHigh", "\x80\x81\xFE\xFF"}, RawName{"Markup", "<HTML>&amp;</HTML>"}),
-    [](const testing::TestParamInfo<RawName>& info) { return std::string(info.param.szCase); });
+    testing::PrintToStringParamName());
 
 // Bodies of several MiB: the target keeps its own and gains the whole signature, converted for an
 // HTML body, whatever their size.
@@ -300,7 +300,7 @@ TEST_P(BigBodyTest, AppendsTheWholeSignature)
         b.lpTarget->body = existing;
     b.lpSignature->AddFolder("Big").AddMessage("big", signature);
 
-    EXPECT_EQ(HrName(S_OK), HrName(b.Execute("Big")));
+    EXPECT_HR(S_OK, b.Execute("Big"));
     EXPECT_EQ(std::vector<std::string>{}, ui::BoxTexts());
     EXPECT_EQ(1, b.lpTarget->saves);
     const std::optional<std::string>& stored = fHtml ? b.lpTarget->html : b.lpTarget->body;
@@ -315,6 +315,6 @@ TEST_P(BigBodyTest, AppendsTheWholeSignature)
 }
 
 INSTANTIATE_TEST_SUITE_P(TargetKinds, BigBodyTest, testing::Values(BigCase{"Plain", false}, BigCase{"Html", true}),
-    [](const testing::TestParamInfo<BigCase>& info) { return std::string(info.param.szCase); });
+    testing::PrintToStringParamName());
 
 }  // namespace

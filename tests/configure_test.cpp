@@ -91,7 +91,7 @@ struct ConfigureTest : testing::Test {
     HRESULT Configure(ULONG cch1 = 300, ULONG cch2 = 300)
     {
         const HRESULT hr = lpAction->Configure(&host, name1.sz, cch1, name2.sz, cch2);
-        EXPECT_EQ("", standin::HeldBetweenCalls(cActions)) << "held after Configure returned " << HrName(hr);
+        EXPECT_EQ("", standin::HeldBetweenCalls(cActions)) << "held after Configure returned " << ShowHr(hr);
         return hr;
     }
     // Ends the object and tells what its last Release gave back.
@@ -109,9 +109,9 @@ TEST_F(ConfigureTest, NullBufferIsRefusedBeforeAnythingIsCalled)
     AddSubfolders({"Work"});
     ui::Script({ui::Select(0), ui::Ok()});
     const size_t cCallsBefore = standin::Calls().size();
-    EXPECT_EQ(HrName(E_INVALIDARG), HrName(lpAction->Configure(&host, nullptr, 300, name2.sz, 300)));
-    EXPECT_EQ(HrName(E_INVALIDARG), HrName(lpAction->Configure(&host, name1.sz, 300, nullptr, 300)));
-    EXPECT_EQ(HrName(E_INVALIDARG), HrName(lpAction->Configure(nullptr, name1.sz, 300, name2.sz, 300)));
+    EXPECT_HR(E_INVALIDARG, lpAction->Configure(&host, nullptr, 300, name2.sz, 300));
+    EXPECT_HR(E_INVALIDARG, lpAction->Configure(&host, name1.sz, 300, nullptr, 300));
+    EXPECT_HR(E_INVALIDARG, lpAction->Configure(nullptr, name1.sz, 300, name2.sz, 300));
     EXPECT_EQ(0, host.cGetSession);
     EXPECT_EQ(cCallsBefore, standin::Calls().size()) << "nothing of the platform is called";
     EXPECT_EQ(0u, ui::Dialogs().size());
@@ -132,7 +132,7 @@ TEST_P(EmptyListTest, OffersNothingAndOkCannotBePressed)
 {
     GetParam().pfnBuild(world);
     ui::Script({ui::Ok(), ui::Cancel()});
-    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
+    EXPECT_HR(S_FALSE, Configure());
     ASSERT_EQ(1u, ui::Dialogs().size());
     const ui::Dialog& dialog = ui::Dialogs()[0];
     EXPECT_EQ(std::vector<std::string>{}, dialog.entries);
@@ -153,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(Folders, EmptyListTest,
                 // the stores query, the "Signature" query, then the list's own
                 standin::FailOn("HrQueryAllRows", 3, MAPI_E_CALL_FAILED);
             }}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ConfigureTest, ShowsTemplate101OverTheHostWindowInSortedOrder)
 {
     AddSubfolders({"Work", "Home", "Alpha"});
     ui::Script({ui::Cancel()});
-    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
+    EXPECT_HR(S_FALSE, Configure());
     ASSERT_EQ(1u, ui::Dialogs().size());
     const ui::Dialog& dialog = ui::Dialogs()[0];
     EXPECT_EQ(ui::ModuleInstance(), dialog.hInstance);
@@ -176,7 +176,7 @@ TEST_F(ConfigureTest, OkIsEnabledByTheFirstSelectionAndReturnsTheLast)
 {
     AddSubfolders({"Work", "Home", "Alpha"});
     ui::Script({ui::Ok(), ui::Select(2), ui::Select(0), ui::Ok()});
-    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
+    EXPECT_HR(S_OK, Configure());
     ASSERT_EQ(1u, ui::Dialogs().size());
     const ui::Dialog& dialog = ui::Dialogs()[0];
     EXPECT_FALSE(dialog.okEnabledAtStart);
@@ -193,7 +193,7 @@ TEST_F(ConfigureTest, DoubleClickEndsAsOkWithThatEntry)
 {
     AddSubfolders({"Work", "Home", "Alpha"});
     ui::Script({ui::Select(0), ui::DoubleClick(1)});
-    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
+    EXPECT_HR(S_OK, Configure());
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_EQ(0, ui::Dialogs()[0].result);
     EXPECT_TRUE(name1.Holds("Home"));
@@ -205,7 +205,7 @@ TEST_F(ConfigureTest, WhatTheBufferHoldsOnEntryPreselectsNothing)
     AddSubfolders({"Work", "Home"});
     std::memcpy(name1.sz, "Work", 5);
     ui::Script({ui::Ok(), ui::Cancel()});
-    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
+    EXPECT_HR(S_FALSE, Configure());
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_FALSE(ui::Dialogs()[0].okEnabledAtStart);
     EXPECT_EQ(1, ui::Dialogs()[0].refusedPresses);
@@ -224,7 +224,7 @@ TEST_P(CancelTest, EndsWithFalseAndWritesNeitherBuffer)
 {
     AddSubfolders({"Work"});
     ui::Script({ui::Select(0), GetParam().pfnStep()});
-    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
+    EXPECT_HR(S_FALSE, Configure());
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_EQ(1, ui::Dialogs()[0].result);
     EXPECT_TRUE(name1.Untouched());
@@ -233,7 +233,7 @@ TEST_P(CancelTest, EndsWithFalseAndWritesNeitherBuffer)
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
     testing::Values(CancelCase{"Cancel", ui::Cancel}, CancelCase{"Escape", ui::Escape}, CancelCase{"CloseBox", ui::Close}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The procedure's answer to each message of its table, sent while the dialog is open and entry 1
 // ("Work", after "Home" in sorted order) is selected silently, as LB_SETCURSEL does not notify;
@@ -260,7 +260,7 @@ TEST_P(DialogProcTest, AnswersAsItsMessageTableSays)
                     nReturn = SelectionDialogProc(hDlg, c.uMsg, MAKEWPARAM(c.wId, c.wCode), 0);
                 }),
         ui::Ok(), ui::Cancel()});
-    EXPECT_EQ(HrName(c.hr), HrName(Configure()));
+    EXPECT_HR(c.hr, Configure());
     EXPECT_EQ(c.nReturn, nReturn);
     if (c.szReturned) {
         EXPECT_TRUE(name1.Holds(c.szReturned));
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, DialogProcTest,
         ProcCase{"OtherListNotification", WM_COMMAND, 1000, 4, FALSE, S_FALSE, nullptr},
         ProcCase{"OtherControl", WM_COMMAND, 0xFFFF, 0, TRUE, S_FALSE, nullptr},
         ProcCase{"OtherMessage", 0x0400, 0, 0, FALSE, S_FALSE, nullptr}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // With no dialog open there is no owner: the procedure touches nothing.
 TEST_F(ConfigureTest, ProcedureWithoutOwnerDoesNothing)
@@ -313,7 +313,7 @@ TEST_P(SizeTest, CopiesOnlyWhenBothBuffersTakeTheName)
     AddSubfolders({szPicked});
     ui::Script({ui::Select(0), ui::Ok()});
     const ULONG cch = static_cast<ULONG>(szPicked.size());
-    EXPECT_EQ(HrName(c.hr), HrName(Configure(cch + c.dSize1, cch + c.dSize2)));
+    EXPECT_HR(c.hr, Configure(cch + c.dSize1, cch + c.dSize2));
     if (SUCCEEDED(c.hr)) {
         EXPECT_TRUE(name1.Holds(szPicked));
         EXPECT_TRUE(name2.Holds(szPicked));
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizeTest,
     testing::Values(SizeCase{"BothExact", 0, 0, S_OK}, SizeCase{"FirstShort", -1, 0, TYPE_E_BUFFERTOOSMALL},
         SizeCase{"SecondShort", 0, -1, TYPE_E_BUFFERTOOSMALL}, SizeCase{"FirstShortSecondRoomy", -1, 100, TYPE_E_BUFFERTOOSMALL},
         SizeCase{"SecondShortFirstRoomy", 100, -1, TYPE_E_BUFFERTOOSMALL}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // szFolderName holds 259 characters: a longer name could never be returned whole, and a
 // nameless subfolder has nothing to show; neither is offered.
@@ -341,7 +341,7 @@ TEST_F(ConfigureTest, OffersOnlyNamesThatFitTheFolderName)
     root.AddFolder(sz259);
     root.AddFolder("c");
     ui::Script({ui::Select(0), ui::Ok()});
-    EXPECT_EQ(HrName(S_OK), HrName(Configure(259, 259)));
+    EXPECT_HR(S_OK, Configure(259, 259));
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_EQ((std::vector<std::string>{sz259, "c"}), ui::Dialogs()[0].entries);
     EXPECT_TRUE(name1.Holds(sz259));
@@ -365,7 +365,7 @@ TEST_P(FailureTest, ReturnsTheCodeAndKeepsWhatTheTableSays)
     AddSubfolders({"Work"});
     c.pfnFail(host);
     ui::Script({ui::Select(0), ui::Ok()});
-    EXPECT_EQ(HrName(c.hr), HrName(Configure()));
+    EXPECT_HR(c.hr, Configure());
     EXPECT_EQ(0u, ui::Dialogs().size());
     EXPECT_TRUE(name1.Untouched());
     EXPECT_TRUE(name2.Untouched());
@@ -383,15 +383,15 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailureTest,
             kFolderSessionStore},
         FailureCase{"DialogBoxParamA", [](host::HostCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
             static_cast<HRESULT>(0xFFFFFFFF), kFolderSessionStore}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ConfigureTest, ADialogThatCouldNotBeCreatedLeavesNoOwnerBehind)
 {
     AddSubfolders({"Work"});
     standin::FailOn("DialogBoxParamA", 1, E_FAIL);
-    EXPECT_EQ(HrName(static_cast<HRESULT>(0xFFFFFFFF)), HrName(Configure()));
+    EXPECT_HR(static_cast<HRESULT>(0xFFFFFFFF), Configure());
     ui::Script({ui::Select(0), ui::Ok()});
-    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
+    EXPECT_HR(S_OK, Configure());
     EXPECT_TRUE(name1.Holds("Work"));
 }
 
@@ -411,7 +411,7 @@ TEST_P(GoneOwnerTest, IsADialogThatCouldNotBeCreated)
     AddSubfolders({"Work", "Home"});
     if (GetParam().fConfiguredBefore) {
         ui::Script({ui::Select(1), ui::Ok()});
-        ASSERT_EQ(HrName(S_OK), HrName(Configure()));
+        ASSERT_HR(S_OK, Configure());
         ASSERT_TRUE(name1.Holds("Work"));
         name1 = NameBuffer();
         name2 = NameBuffer();
@@ -422,7 +422,7 @@ TEST_P(GoneOwnerTest, IsADialogThatCouldNotBeCreated)
     const size_t iFrom = standin::Calls().size();
 
     ui::Script({ui::Select(0), ui::Ok()});
-    EXPECT_EQ(HrName(static_cast<HRESULT>(0xFFFFFFFF)), HrName(Configure()));
+    EXPECT_HR(static_cast<HRESULT>(0xFFFFFFFF), Configure());
     EXPECT_EQ(cDialogsBefore, ui::Dialogs().size()) << "no dialog was shown";
     std::vector<HRESULT> dialogResults;
     for (const standin::Call& call : standin::Calls())
@@ -433,7 +433,7 @@ TEST_P(GoneOwnerTest, IsADialogThatCouldNotBeCreated)
     EXPECT_EQ(nullptr, g_pDialogOwner);
 
     host.hwnd = ui::HostWindow();
-    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
+    EXPECT_HR(S_OK, Configure());
     EXPECT_EQ(cDialogsBefore + 1, ui::Dialogs().size());
     EXPECT_TRUE(name1.Holds("Home"));
     EXPECT_TRUE(name2.Holds("Home"));
@@ -441,7 +441,7 @@ TEST_P(GoneOwnerTest, IsADialogThatCouldNotBeCreated)
 
 INSTANTIATE_TEST_SUITE_P(Objects, GoneOwnerTest,
     testing::Values(GoneOwnerCase{"FreshObject", false}, GoneOwnerCase{"ConfiguredBefore", true}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Only one selection dialog per process: a Configure started while it is open, on another
 // object or on its own owner, is turned away before it asks for a session.
@@ -468,8 +468,8 @@ TEST_P(NestedConfigureTest, IsBusyAndLeavesTheOpenDialogAlone)
                     cGetSessionInner = host.cGetSession - cBefore;
                 }),
         ui::Select(1), ui::Ok()});
-    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
-    EXPECT_EQ(HrName(MAPI_E_BUSY), HrName(hrInner));
+    EXPECT_HR(S_OK, Configure());
+    EXPECT_HR(MAPI_E_BUSY, hrInner);
     EXPECT_EQ(0, cGetSessionInner);
     EXPECT_TRUE(inner1.Untouched());
     EXPECT_TRUE(inner2.Untouched());
@@ -487,15 +487,15 @@ TEST_P(NestedConfigureTest, IsBusyAndLeavesTheOpenDialogAlone)
 
 INSTANTIATE_TEST_SUITE_P(Owners, NestedConfigureTest,
     testing::Values(NestedCase{"OtherObject", false}, NestedCase{"SameObject", true}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ConfigureTest, SecondConfigureReplacesSessionStoreAndFolder)
 {
     AddSubfolders({"Work"});
     ui::Script({ui::Select(0), ui::Ok(), ui::Cancel()});
-    EXPECT_EQ(HrName(S_OK), HrName(Configure()));
+    EXPECT_HR(S_OK, Configure());
     const size_t iSecond = standin::Calls().size();
-    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
+    EXPECT_HR(S_FALSE, Configure());
     std::vector<std::string> released;  // of what the object keeps; the call's own tables come and go
     for (const std::string& object : ReleasedSince(iSecond))
         if (std::count(kFolderSessionStore.begin(), kFolderSessionStore.end(), object)) released.push_back(object);
@@ -510,7 +510,7 @@ TEST_F(ConfigureTest, LastReleaseGivesBackFolderSessionStoreInThatOrder)
 {
     AddSubfolders({"Work"});
     ui::Script({ui::Cancel()});
-    EXPECT_EQ(HrName(S_FALSE), HrName(Configure()));
+    EXPECT_HR(S_FALSE, Configure());
     EXPECT_EQ(2u, lpAction->AddRef());
     const size_t iFrom = standin::Calls().size();
     EXPECT_EQ(1u, lpAction->Release());
@@ -542,7 +542,7 @@ TEST_P(DisplayTextTest, ReturnsTheParameterUnchanged)
     const ULONG cch = static_cast<ULONG>(c.parameter.size() + c.dSize);
     LPSTR lpszParameter = c.null == Null::Parameter ? nullptr : &parameter[0];
     LPSTR lpszText = c.null == Null::Text ? nullptr : text.sz;
-    EXPECT_EQ(HrName(c.hr), HrName(lpAction->GetDisplayText(0x12345678, lpszParameter, lpszText, cch)));
+    EXPECT_HR(c.hr, lpAction->GetDisplayText(0x12345678, lpszParameter, lpszText, cch));
     if (SUCCEEDED(c.hr))
         EXPECT_TRUE(text.Holds(c.parameter));
     else
@@ -560,6 +560,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayTextTest,
         DisplayTextCase{"LongerThanAFolderName", std::string(300, 'x'), Null::None, 0, S_OK},
         DisplayTextCase{"LongerThanAFolderNameOneShort", std::string(300, 'x'), Null::None, -1,
             TYPE_E_BUFFERTOOSMALL}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

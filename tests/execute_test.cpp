@@ -128,7 +128,7 @@ protected:
         std::string name = szFolderName;
         const HRESULT hr = lpAction->Execute(&host, name.data(), static_cast<ULONG>(eid.size()),
             reinterpret_cast<LPENTRYID>(eid.data()));
-        EXPECT_EQ("", standin::HeldBetweenCalls()) << "held after Execute returned " << HrName(hr);
+        EXPECT_EQ("", standin::HeldBetweenCalls()) << "held after Execute returned " << ShowHr(hr);
         return hr;
     }
 
@@ -180,7 +180,7 @@ TEST_P(ExecuteArgumentTest, RefusesOnlyNullPointers)
     const HRESULT hr = lpAction->Execute((c.arguments & kNullCallback) ? nullptr : &host,
         (c.arguments & kNullFolderName) ? nullptr : szName, cbEntryId,
         (c.arguments & kNullEntryId) ? nullptr : reinterpret_cast<LPENTRYID>(eid.data()));
-    EXPECT_EQ(HrName(c.hr), HrName(hr));
+    EXPECT_HR(c.hr, hr);
     const bool fRefused = c.hr == E_INVALIDARG;
     EXPECT_EQ(fRefused ? 0 : 1, host.cGetSession);
     EXPECT_EQ(fRefused, standin::Calls().size() == iBefore)
@@ -196,12 +196,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ExecuteArgumentTest,
         ArgumentCase{"BothNull", kNullFolderName | kNullEntryId, E_INVALIDARG},
         ArgumentCase{"ZeroCountPasses", kZeroCount, S_OK},
         ArgumentCase{"NullCallback", kNullCallback, E_INVALIDARG}),
-    [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ExecuteTest, StoreWithoutSignatureFolderGivesSFalse)
 {
     world.stores[0]->root.AddFolder("Signatures");  // more than the word: not the folder
-    EXPECT_EQ(HrName(S_FALSE), HrName(Execute("Funny")));
+    EXPECT_HR(S_FALSE, Execute("Funny"));
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     EXPECT_EQ(szTargetBody, TargetBody());
     EXPECT_EQ(0, lpTarget->saves);
@@ -224,7 +224,7 @@ TEST_P(ExecuteNameTest, SelectsWholeNameInAnyCase)
     AddSubfolder("Funny", 1).messages[0]->body = "funny signature";
     AddSubfolder("Work", 1).messages[0]->body = "work signature";
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute(c.szFolderName)));
+    EXPECT_HR(S_OK, Execute(c.szFolderName));
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
     if (c.szSelected) {
         EXPECT_EQ(PlainSigned(c.szSignature), TargetBody());
@@ -248,13 +248,13 @@ INSTANTIATE_TEST_SUITE_P(Names, ExecuteNameTest,
         NameCase{"Prefix", "Fun", nullptr, nullptr},
         NameCase{"Longer", "Funny stuff", nullptr, nullptr},
         NameCase{"Empty", "", nullptr, nullptr}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ExecuteTest, TwoMatchingSubfoldersTakeTheFirstRow)
 {
     AddSubfolder("funny", 1).messages[0]->body = "first";
     AddSubfolder("FUNNY", 1).messages[0]->body = "second";
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned("first"), TargetBody());
 }
 
@@ -278,7 +278,7 @@ TEST_P(ExecuteEmptyTest, EndsBeforeTheDraw)
         folder.contentCount.reset();
         standin::ErrorProp(PR_CONTENT_COUNT);
     }
-    EXPECT_EQ(HrName(c.hr), HrName(Execute("Funny")));
+    EXPECT_HR(c.hr, Execute("Funny"));
     EXPECT_EQ(0u, standin::CountOf("GetSystemTimeAsFileTime")) << "the generator is not seeded";
     EXPECT_EQ(0u, standin::CountOf("IMAPIFolder::GetContentsTable"));
     EXPECT_EQ(szTargetBody, TargetBody());
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, ExecuteEmptyTest,
     testing::Values(EmptyCase{"NoMessages", 0, false, S_OK},
         EmptyCase{"CountZeroOverMessages", 3, false, S_OK},
         EmptyCase{"CountAsErrorValue", 3, true, MAPI_W_ERRORS_RETURNED}),
-    [](const testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The generator on its own, against values worked out by hand from its definition.
 TEST(SignatureDrawTest, FirstValuesOfKnownSeeds)
@@ -323,7 +323,7 @@ TEST_P(ExecuteClockTest, PicksThePositionTheClockGives)
     ASSERT_EQ(c.position, ExpectedPosition(c.clock, static_cast<uint32_t>(c.cMessages)));
     AddSubfolder("Funny", c.cMessages);
     standin::ui::SetClock(c.clock);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned(SignatureText(c.position)), TargetBody());
     // Seeded after the count is known and before the table is read.
     const size_t iClock = IndexOf("GetSystemTimeAsFileTime");
@@ -336,16 +336,16 @@ INSTANTIATE_TEST_SUITE_P(Clocks, ExecuteClockTest,
         ClockCase{"Seven12345", 12345, 7, 4}, ClockCase{"Seven1700000000", 1700000000, 7, 1},
         ClockCase{"One0", 0, 1, 1}, ClockCase{"One1", 1, 1, 1}, ClockCase{"One1700000000", 1700000000, 1, 1},
         ClockCase{"OneLast", 0xFFFFFFFF, 1, 1}),
-    [](const testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(ExecuteTest, SameSecondSameMessage)
 {
     AddSubfolder("Funny", 50);
     standin::ui::SetClock(1700000123);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     const std::string first = TargetBody();
     lpTarget->body = szTargetBody;
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(first, TargetBody());
 }
 
@@ -368,7 +368,7 @@ TEST_P(ExecutePagingTest, FetchesBatchesOfAtMostHundred)
     AddSubfolder("Funny", c.cMessages);
     standin::ui::SetClock(ClockFor(static_cast<uint32_t>(c.cMessages), c.position));
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned(SignatureText(c.position)), TargetBody());
 
     std::vector<LONG> expected(c.cFullBatches, 100);
@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Positions, ExecutePagingTest,
     testing::Values(PagingCase{"First", 300, 1, 0, 1}, PagingCase{"NinetyNine", 300, 99, 0, 99},
         PagingCase{"Hundred", 300, 100, 0, 100}, PagingCase{"HundredOne", 300, 101, 1, 1},
         PagingCase{"TwoFifty", 300, 250, 2, 50}, PagingCase{"LastReachable", 40000, 32768, 327, 68}),
-    [](const testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // A provider that pages delivers at most its page of rows a call while rows remain. Execute asks
 // for the rows still needed, at most 100, counts what each batch really brought, and reaches
@@ -399,7 +399,7 @@ TEST_P(ExecutePagingProviderTest, ReachesTheChosenMessage)
     standin::PageRows("table:contents(Funny)", page);
     standin::ui::SetClock(ClockFor(static_cast<uint32_t>(cMessages), position));
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned(SignatureText(position)), TargetBody());
 
     // What the provider delivers, worked out batch by batch: min(asked, page).
@@ -439,7 +439,7 @@ TEST_P(ExecuteShortTableTest, EndsWithSuccessAndNothingAppended)
     AddSubfolder("Funny", c.cMessages).contentCount = c.ulCount;
     standin::PageRows("table:contents(Funny)", c.page);
     standin::ui::SetClock(ClockFor(c.ulCount, c.position));
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(c.rowsAsked, standin::RowsAsked("IMAPITable::QueryRows"));
     ExpectEachBatchFreedBeforeTheNext();
     EXPECT_LT(LastIndexOf("IMAPITable::QueryRows"), LastIndexOf("FreeProws")) << "the empty batch is freed";
@@ -452,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, ExecuteShortTableTest,
     testing::Values(ShortCase{"EmptyTable", 0, 10, 8, {8}}, ShortCase{"LastBatchShort", 5, 10, 8, {8, 3}},
         ShortCase{"PassedOverBatchShort", 120, 300, 250, {100, 100, 100}},
         ShortCase{"PagedTableShort", 50, 300, 250, {100, 100, 100}, 30}),
-    [](const testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // A row that lacks its entry identifier (the value arrives tagged PT_ERROR) is not opened: the
 // subfolder row of the match, or the chosen message's row. Execute still succeeds, nothing is
@@ -476,7 +476,7 @@ TEST_P(ExecuteEntryIdTest, OpensOnlyARowThatHasIt)
     standin::ErrorCell(c.szTable, PR_ENTRYID, MAPI_E_NOT_FOUND, c.row);
     standin::ui::SetClock(ClockFor(7, 4));
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(c.fAppended ? PlainSigned(SignatureText(4)) : std::string(szTargetBody), TargetBody());
     EXPECT_EQ(c.fAppended ? 2u : 0u, standin::CountOf("IMAPISession::OpenEntry"));
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
@@ -488,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ExecuteEntryIdTest,
         EntryIdCase{"OtherSubfolderRow", "table:hierarchy(Signature)", 0, true, {"folder:Funny", "session", szStore}},
         EntryIdCase{"ChosenMessageRow", "table:contents(Funny)", 3, false, {"folder:Funny", "session", szStore}},
         EntryIdCase{"PassedOverMessageRow", "table:contents(Funny)", 2, true, {"folder:Funny", "session", szStore}}),
-    [](const testing::TestParamInfo<EntryIdCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Each call that can fail, with what Execute returns, the boxes shown and what the object still
 // holds afterwards (what it releases when it ends, in its order: folder, session, store).
@@ -514,7 +514,7 @@ TEST_P(ExecuteFaultTest, ReturnsTheCodeAndLeavesTheTargetAlone)
     standin::ui::SetClock(ClockFor(static_cast<uint32_t>(c.cMessages), c.position));
     standin::FailOn(c.szOp, c.nth, c.hrFault);
 
-    EXPECT_EQ(HrName(c.hr), HrName(Execute("Funny")));
+    EXPECT_HR(c.hr, Execute("Funny"));
     EXPECT_EQ(c.boxes, standin::ui::BoxTexts());
     for (const standin::ui::Box& box : standin::ui::Boxes()) {
         EXPECT_EQ(nullptr, box.owner);
@@ -555,13 +555,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExecuteFaultTest,
             {"Failed to open Prop Object 1"}, heldSubfolder},
         FaultCase{"Save", "IMessage::SaveChanges", 1, MAPI_E_DISK_ERROR, MAPI_E_DISK_ERROR,
             {"Failed to save signature "}, heldSubfolder}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The road from the subfolder query to the hand-over and back, with the flags of each call.
 TEST_F(ExecuteTest, GivesBackEachResourceAtItsStep)
 {
     AddSubfolder("Funny", 1);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
 
     const size_t iQuery = IndexOf("HrQueryAllRows", IndexOf("HrQueryAllRows", IndexOf("HrQueryAllRows")));
     ASSERT_NE(0u, iQuery);
@@ -585,7 +585,7 @@ TEST_F(ExecuteTest, GivesBackEachResourceAtItsStep)
         "IMAPITable::Restrict 0",
         "IMAPITable::QueryRows 0",
     };
-    EXPECT_EQ(expected, road);
+    EXPECT_EQ(Lines(expected), Lines(road));
 
     std::vector<std::string> tail;
     for (const standin::Call& call : standin::Calls())
@@ -600,10 +600,10 @@ TEST_F(ExecuteTest, GivesBackEachResourceAtItsStep)
 TEST_F(ExecuteTest, SecondCallReleasesTheFirstSessionFirst)
 {
     AddSubfolder("Funny", 1);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     const size_t iSecond = standin::Calls().size();
     lpTarget->body = szTargetBody;
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     EXPECT_EQ(PlainSigned(SignatureText(1)), TargetBody());
     const size_t iGetSession = IndexOf("ICustomActionCallback::GetSession", iSecond);
     const size_t iRelease = IndexOf("IMAPISession::Release", iSecond);
@@ -614,9 +614,9 @@ TEST_F(ExecuteTest, SecondCallReleasesTheFirstSessionFirst)
 TEST_F(ExecuteTest, FailedSecondSessionLeavesNoSession)
 {
     AddSubfolder("Funny", 1);
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("Funny")));
+    EXPECT_HR(S_OK, Execute("Funny"));
     host.hrGetSession = MAPI_E_NETWORK_ERROR;
-    EXPECT_EQ(HrName(MAPI_E_NETWORK_ERROR), HrName(Execute("Funny")));
+    EXPECT_HR(MAPI_E_NETWORK_ERROR, Execute("Funny"));
     EXPECT_EQ(std::vector<std::string>{"Failed to open Session"}, standin::ui::BoxTexts());
     EXPECT_EQ((std::vector<std::string>{"folder:Funny", szStore}), EndAction());
 }
@@ -642,7 +642,7 @@ TEST_P(ExecuteEndToEndTest, StoresTheSignedBody)
     }
     standin::ui::SetClock(1700000000);
 
-    EXPECT_EQ(HrName(S_OK), HrName(Execute("work")));
+    EXPECT_HR(S_OK, Execute("work"));
     EXPECT_EQ(c.szStored, c.fHtml ? lpTarget->html.value_or("<none>") : TargetBody());
     EXPECT_EQ(1, lpTarget->saves);
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
@@ -651,6 +651,6 @@ TEST_P(ExecuteEndToEndTest, StoresTheSignedBody)
 INSTANTIATE_TEST_SUITE_P(Targets, ExecuteEndToEndTest,
     testing::Values(EndToEndCase{"Plain", false, "Hello\r\n----\r\nA\r\nB\n"},
         EndToEndCase{"Html", true, "<p>Hi</p><HTML><BR>----<BR></HTML>A\r<BR>B<BR>"}),
-    [](const testing::TestParamInfo<EndToEndCase>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

@@ -395,7 +395,7 @@ std::vector<Stored> ExpectedStore(const Scenario& s, const Observed& run, const 
 void CheckRun(const Scenario& s, const Observed& run, const Expected& e)
 {
     EXPECT_EQ(e.fObject, run.fObject);
-    EXPECT_EQ(HrName(e.hr), HrName(run.hr));
+    EXPECT_HR(e.hr, run.hr);
     std::vector<std::string> texts;
     for (const ui::Box& box : run.boxes) {
         texts.push_back(box.text);
@@ -442,7 +442,7 @@ std::vector<HRESULT> FaultsFor(const std::string& op)
 std::string Describe(const standin::Call& c, HRESULT code)
 {
     return "call " + std::to_string(c.index) + " " + c.op + " on " + c.object + " (" + c.detail + ") answering " +
-        HrName(code);
+        ShowHr(code);
 }
 
 struct FaultSweepTest : testing::TestWithParam<Scenario> {};
@@ -493,6 +493,6 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweepTest,
         Scenario{"ExecuteAccessDenied", Operation::Execute, Target::Plain, Signature::ReadOnly, 3, 1, "Not mine\r\n"},
         Scenario{"ExecutePagingProvider", Operation::Execute, Target::Plain, Signature::Modifiable, 150, 123,
             "Row 123\r\n", 7}),
-    [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 }  // namespace

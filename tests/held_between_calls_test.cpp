@@ -26,7 +26,7 @@ protected:
     // A store and a folder, one reference each, as an action keeps them between calls.
     void OpenWhatAnActionKeeps(ComRef<IMsgStore>& lpStore, ComRef<IMAPIFolder>& lpFolder)
     {
-        ASSERT_EQ(HrName(S_OK), HrName(LocateSignatureFolder(lpSession.Get(), lpStore, lpFolder)));
+        ASSERT_HR(S_OK, LocateSignatureFolder(lpSession.Get(), lpStore, lpFolder));
         ASSERT_TRUE(lpFolder);
     }
 
@@ -42,9 +42,9 @@ TEST_F(HeldBetweenCallsTest, NamesWhatIsMore)
     EXPECT_EQ("", standin::HeldBetweenCalls());
 
     ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(lpFolder->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    ASSERT_HR(S_OK, lpFolder->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
     RowSet rows;
-    ASSERT_EQ(HrName(S_OK), HrName(lpTable->QueryRows(10, 0, rows.Out())));
+    ASSERT_HR(S_OK, lpTable->QueryRows(10, 0, rows.Out()));
     lpFolder->AddRef();
     EXPECT_EQ("folder:Signature (2), table:hierarchy(Signature) (1), 2 MAPI buffers", standin::HeldBetweenCalls());
     lpFolder->Release();

@@ -39,7 +39,7 @@ TEST_P(HostCallbackTest, GetSession)
     callback.hrGetSession = c.hrChosen;
     if (c.fFault) standin::FailOn("ICustomActionCallback::GetSession", 1, c.hr);
     LPMAPISESSION lpSession = reinterpret_cast<LPMAPISESSION>(0x1);  // must be overwritten
-    EXPECT_EQ(HrName(c.hr), HrName(callback.GetSession(&lpSession)));
+    EXPECT_HR(c.hr, callback.GetSession(&lpSession));
     EXPECT_EQ(SUCCEEDED(c.hr), lpSession != nullptr);
     if (SUCCEEDED(c.hr) && lpSession) lpSession->Release();
     EXPECT_EQ(0, callback.cReferenceCalls);
@@ -54,7 +54,7 @@ TEST_P(HostCallbackTest, GetWindow)
     callback.hwnd = reinterpret_cast<HWND>(0x2002);
     if (c.fFault) standin::FailOn("ICustomActionCallback::GetWindow", 1, c.hr);
     HWND hwnd = reinterpret_cast<HWND>(0x1);
-    EXPECT_EQ(HrName(c.hr), HrName(callback.GetWindow(&hwnd)));
+    EXPECT_HR(c.hr, callback.GetWindow(&hwnd));
     EXPECT_EQ(SUCCEEDED(c.hr) ? reinterpret_cast<HWND>(0x2002) : nullptr, hwnd);
 }
 
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostCallbackTest,
     testing::Values(CallbackCase{"Success", S_OK, false, S_OK},
         CallbackCase{"ChosenFailure", E_ACCESSDENIED, false, E_ACCESSDENIED},
         CallbackCase{"Fault", S_OK, true, E_FAIL}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The action borrows the callback; any reference call it makes shows in the count and the log.
 TEST(HostCallbackReferences, AreCountedAndLogged)

@@ -20,7 +20,7 @@ std::string DisplayName(IMAPIProp* lpProp)
     ULONG cValues = 0;
     LPSPropValue lpProps = nullptr;
     const HRESULT hr = lpProp->GetProps(reinterpret_cast<LPSPropTagArray>(&sptName), 0, &cValues, &lpProps);
-    std::string name = "<no name: " + HrName(hr) + ">";
+    std::string name = "<no name: " + ShowHr(hr) + ">";
     if (SUCCEEDED(hr) && lpProps && cValues == 1 && lpProps->ulPropTag == PR_DISPLAY_NAME_A) name = lpProps->Value.lpszA;
     if (lpProps) MAPIFreeBuffer(lpProps);
     return name;
@@ -111,7 +111,7 @@ TEST_P(LocateFindTest, OpensTheTopLevelSignatureFolderOfTheDefaultStore)
     c.pfnBuild(world);
     OpenSession();
 
-    EXPECT_EQ(HrName(S_OK), HrName(Locate()));
+    EXPECT_HR(S_OK, Locate());
 
     if (c.szStore) {
         ASSERT_TRUE(lpStore);
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LocateFindTest,
                 root.AddFolder("Signature");
             },
             "Mail", "signature"}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // A lookup that goes wrong after an earlier one succeeded: what it returns and what the two
 // fields hold afterwards.
@@ -195,12 +195,12 @@ TEST_P(LocateFaultTest, EndsAsTheFailureTableSays)
     const FaultCase& c = GetParam();
     world.AddSignatureRoot();
     OpenSession();
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
     ASSERT_TRUE(lpFolder);
     IMsgStore* const lpFirstStore = lpStore.Get();
 
     c.pfnFault(world);
-    EXPECT_EQ(HrName(c.hr), HrName(Locate()));
+    EXPECT_HR(c.hr, Locate());
 
     EXPECT_FALSE(lpFolder);
     switch (c.store) {
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, LocateFaultTest,
             MAPI_E_TIMEOUT, StoreAfter::Opened},
         FaultCase{"SignatureOpen", [](standin::World&) { FailNext("IMsgStore::OpenEntry", 2, MAPI_E_NO_ACCESS); },
             E_FAIL, StoreAfter::Opened}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // What is still held at an ending is given back in one fixed order.
 struct GiveBackCase {
@@ -289,14 +289,14 @@ INSTANTIATE_TEST_SUITE_P(Endings, LocateGiveBackTest,
             {"MAPIFreeBuffer", "FreeProws", "Release table:stores", "Release folder:IPM_SUBTREE"}},
         GiveBackCase{"FolderQuery", [] { standin::FailOn("HrQueryAllRows", 2, MAPI_E_TIMEOUT); }, "HrQueryAllRows",
             {"MAPIFreeBuffer", "Release table:hierarchy(IPM_SUBTREE)", "Release folder:IPM_SUBTREE"}}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(LocateTest, GivesBackTheStoresRowsAndSubtreeBeforeTheyAreNoLongerNeeded)
 {
     world.AddSignatureRoot();
     OpenSession();
 
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
 
     // The stores rows and table go between opening the hierarchy table and the folder query;
     // the subtree folder goes before "Signature" is opened.
@@ -317,7 +317,7 @@ TEST_F(LocateTest, MakesEachLookupCallWithItsArguments)
     world.AddSignatureRoot();
     OpenSession();
 
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
 
     std::vector<std::string> made;
     for (const standin::Call& call : standin::Calls()) {
@@ -327,29 +327,29 @@ TEST_F(LocateTest, MakesEachLookupCallWithItsArguments)
         made.push_back(call.op + " on " + call.object + " " + szFlags + " rows=" + std::to_string(call.rows) + " " +
             call.detail);
     }
-    EXPECT_EQ((std::vector<std::string>{
-                  "IMAPISession::GetMsgStoresTable on session 0x00 rows=0 ",
-                  "HrQueryAllRows on table:stores 0x00 rows=0 columns=PR_DEFAULT_STORE,PR_ENTRYID "
-                  "restriction=property(EQ,PR_DEFAULT_STORE,1) sort=none",
-                  "IMAPISession::OpenMsgStore on session 0x18 rows=0 store:Default ui=0 iid=null",
-                  "IMsgStore::GetProps on store:Default 0x00 rows=0 PR_IPM_SUBTREE_ENTRYID",
-                  "IMsgStore::OpenEntry on store:Default 0x08 rows=0 folder:IPM_SUBTREE iid=null",
-                  "IMAPIFolder::GetHierarchyTable on folder:IPM_SUBTREE 0x08 rows=0 ",
-                  "HrQueryAllRows on table:hierarchy(IPM_SUBTREE) 0x00 rows=0 columns=PR_DISPLAY_NAME_A,PR_ENTRYID "
-                  "restriction=content(0x00010000,PR_DISPLAY_NAME_A,\"Signature\") sort=none",
-                  "IMsgStore::OpenEntry on store:Default 0x08 rows=0 folder:Signature iid=null",
-              }),
-        made);
+    const std::vector<std::string> expected = {
+        "IMAPISession::GetMsgStoresTable on session 0x00 rows=0 ",
+        "HrQueryAllRows on table:stores 0x00 rows=0 columns=PR_DEFAULT_STORE,PR_ENTRYID "
+        "restriction=property(EQ,PR_DEFAULT_STORE,1) sort=none",
+        "IMAPISession::OpenMsgStore on session 0x18 rows=0 store:Default ui=0 iid=null",
+        "IMsgStore::GetProps on store:Default 0x00 rows=0 PR_IPM_SUBTREE_ENTRYID",
+        "IMsgStore::OpenEntry on store:Default 0x08 rows=0 folder:IPM_SUBTREE iid=null",
+        "IMAPIFolder::GetHierarchyTable on folder:IPM_SUBTREE 0x08 rows=0 ",
+        "HrQueryAllRows on table:hierarchy(IPM_SUBTREE) 0x00 rows=0 columns=PR_DISPLAY_NAME_A,PR_ENTRYID "
+        "restriction=content(0x00010000,PR_DISPLAY_NAME_A,\"Signature\") sort=none",
+        "IMsgStore::OpenEntry on store:Default 0x08 rows=0 folder:Signature iid=null",
+    };
+    EXPECT_EQ(Lines(expected), Lines(made));
 }
 
 TEST_F(LocateTest, SecondLookupReleasesTheFirstFolderAndStoreBeforeReplacingThem)
 {
     world.AddSignatureRoot();
     OpenSession();
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
     const size_t iSecond = standin::Calls().size();
 
-    ASSERT_EQ(HrName(S_OK), HrName(Locate()));
+    ASSERT_HR(S_OK, Locate());
 
     std::vector<std::string> second;
     for (const standin::Call& call : standin::Calls()) {

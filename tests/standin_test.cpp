@@ -75,17 +75,17 @@ protected:
     void OpenStore(const char* szName, ComRef<IMsgStore>& lpStore)
     {
         ComRef<IMAPITable> lpTable;
-        ASSERT_EQ(HrName(S_OK), HrName(Session()->GetMsgStoresTable(0, lpTable.Out())));
+        ASSERT_HR(S_OK, Session()->GetMsgStoresTable(0, lpTable.Out()));
         SizedSPropTagArray(2, sptCols) = {2, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
         SPropValue pv = StringValue(PR_DISPLAY_NAME_A, szName);
         SRestriction res = ContentRestriction(FL_FULLSTRING, &pv);
         RowSet rows;
-        ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-                                    &res, nullptr, 0, rows.Out())));
+        ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
+            &res, nullptr, 0, rows.Out()));
         ASSERT_EQ(1u, rows->cRows);
         const SBinary& eid = rows->aRow[0].lpProps[1].Value.bin;
-        ASSERT_EQ(HrName(S_OK), HrName(Session()->OpenMsgStore(0, eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb),
-                                    nullptr, MAPI_BEST_ACCESS, lpStore.Out())));
+        ASSERT_HR(S_OK, Session()->OpenMsgStore(0, eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb),
+            nullptr, MAPI_BEST_ACCESS, lpStore.Out()));
     }
 
     // Opens the IPM subtree of the store named szName.
@@ -96,12 +96,11 @@ protected:
         SizedSPropTagArray(1, sptSubtree) = {1, {PR_IPM_SUBTREE_ENTRYID}};
         ULONG cValues = 0;
         MapiBuf<SPropValue> props;
-        ASSERT_EQ(HrName(S_OK), HrName(lpStore->GetProps(reinterpret_cast<LPSPropTagArray>(&sptSubtree), 0,
-                                    &cValues, props.Out())));
+        ASSERT_HR(S_OK, lpStore->GetProps(reinterpret_cast<LPSPropTagArray>(&sptSubtree), 0, &cValues, props.Out()));
         const SBinary& eid = props->Value.bin;
         ULONG ulType = 0;
-        ASSERT_EQ(HrName(S_OK), HrName(lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr,
-                                    MAPI_DEFERRED_ERRORS, &ulType, AsUnknownOut(lpRoot))));
+        ASSERT_HR(S_OK, lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr,
+            MAPI_DEFERRED_ERRORS, &ulType, AsUnknownOut(lpRoot)));
         EXPECT_EQ(MAPI_FOLDER, ulType);
     }
 
@@ -121,8 +120,8 @@ protected:
     // The plain body of message for reading, as the action opens a signature's.
     void OpenBodyToRead(const standin::Message& message, ComRef<IMessage>& lpMessage, ComRef<IStream>& lpStream)
     {
-        ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
-        ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream)));
+        ASSERT_HR(S_OK, OpenMessage(message, MAPI_MODIFY, lpMessage));
+        ASSERT_HR(S_OK, OpenBody(lpMessage.Get(), PR_BODY_A, STGM_READ, lpStream));
     }
 
     standin::World world;
@@ -158,7 +157,7 @@ TEST_P(RestrictionTest, TableDoesTheMatching)
     OpenRoot("Default", lpStore, lpRoot);
     ASSERT_TRUE(lpRoot);
     ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    ASSERT_HR(S_OK, lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
 
     SPropValue pv = StringValue(PR_DISPLAY_NAME_A, c.szValue);
     SRestriction res{};
@@ -171,7 +170,7 @@ TEST_P(RestrictionTest, TableDoesTheMatching)
     RowSet rows;
     const HRESULT hr =
         HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res, nullptr, 0, rows.Out());
-    EXPECT_EQ(HrName(c.hr), HrName(hr));
+    EXPECT_HR(c.hr, hr);
     if (FAILED(c.hr)) {
         EXPECT_EQ(nullptr, rows.Get());
         return;
@@ -200,14 +199,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RestrictionTest,
         RestrictionCase{"Prefix", RES_CONTENT, FL_PREFIX, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"PropertyNe", RES_PROPERTY, RELOP_NE, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"And", RES_AND, 0, "Signature", MAPI_E_TOO_COMPLEX, {}}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(StandinTest, DefaultStoreIsFoundByPropertyRestriction)
 {
     world.AddStore("Archive", false);
     world.AddStore("Mailbox", true);
     ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(Session()->GetMsgStoresTable(0, lpTable.Out())));
+    ASSERT_HR(S_OK, Session()->GetMsgStoresTable(0, lpTable.Out()));
     SizedSPropTagArray(3, sptCols) = {3, {PR_DISPLAY_NAME_A, PR_DEFAULT_STORE, PR_ENTRYID}};
     SPropValue pv{};
     pv.ulPropTag = PR_DEFAULT_STORE;
@@ -216,8 +215,8 @@ TEST_F(StandinTest, DefaultStoreIsFoundByPropertyRestriction)
     res.rt = RES_PROPERTY;
     res.res.resProperty = {RELOP_EQ, PR_DEFAULT_STORE, &pv};
     RowSet rows;
-    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res,
-                                nullptr, 0, rows.Out())));
+    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res,
+        nullptr, 0, rows.Out()));
     EXPECT_EQ(std::vector<std::string>{"Mailbox"}, Names(rows.Get()));
     EXPECT_EQ(PR_ENTRYID, rows->aRow[0].lpProps[2].ulPropTag);
 
@@ -242,16 +241,16 @@ TEST_F(StandinTest, QueryRowsMovesTheCursor)
     OpenRoot("Default", lpStore, lpRoot);
     ASSERT_TRUE(lpRoot);
     ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    ASSERT_HR(S_OK, lpRoot->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
     SizedSPropTagArray(2, sptCols) = {2, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
-    ASSERT_EQ(HrName(S_OK), HrName(lpTable->SetColumns(reinterpret_cast<LPSPropTagArray>(&sptCols), 0)));
-    ASSERT_EQ(HrName(S_OK), HrName(lpTable->Restrict(nullptr, 0)));
+    ASSERT_HR(S_OK, lpTable->SetColumns(reinterpret_cast<LPSPropTagArray>(&sptCols), 0));
+    ASSERT_HR(S_OK, lpTable->Restrict(nullptr, 0));
 
     std::vector<std::string> firstAndLast;
     std::vector<ULONG> sizes;
     RowSet rows;
     for (int i = 0; i < 4; ++i) {
-        ASSERT_EQ(HrName(S_OK), HrName(lpTable->QueryRows(100, 0, rows.Out())));
+        ASSERT_HR(S_OK, lpTable->QueryRows(100, 0, rows.Out()));
         sizes.push_back(rows->cRows);
         if (rows->cRows) {
             const std::vector<std::string> names = Names(rows.Get());
@@ -278,14 +277,14 @@ TEST_F(StandinTest, PagingTableDeliversAtMostItsPage)
     OpenRoot("Default", lpStore, lpRoot);
     ASSERT_TRUE(lpRoot);
     ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    ASSERT_HR(S_OK, lpRoot->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
     SizedSPropTagArray(1, sptCols) = {1, {PR_DISPLAY_NAME_A}};
-    ASSERT_EQ(HrName(S_OK), HrName(lpTable->SetColumns(reinterpret_cast<LPSPropTagArray>(&sptCols), 0)));
+    ASSERT_HR(S_OK, lpTable->SetColumns(reinterpret_cast<LPSPropTagArray>(&sptCols), 0));
 
     std::vector<std::vector<std::string>> batches;
     RowSet rows;
     for (LONG lAsk : {100, 2, 100, 100, 100, -100}) {
-        ASSERT_EQ(HrName(S_OK), HrName(lpTable->QueryRows(lAsk, 0, rows.Out())));
+        ASSERT_HR(S_OK, lpTable->QueryRows(lAsk, 0, rows.Out()));
         batches.push_back(Names(rows.Get()));
     }
     const std::vector<std::vector<std::string>> expected = {
@@ -294,12 +293,12 @@ TEST_F(StandinTest, PagingTableDeliversAtMostItsPage)
     EXPECT_EQ((std::vector<LONG>{100, 2, 100, 100, 100, -100}), standin::RowsAsked("IMAPITable::QueryRows"))
         << "the log keeps what was asked";
 
-    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out())));
+    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out()));
     EXPECT_EQ(7u, rows->cRows);
 
     ComRef<IMAPITable> lpHierarchy;
-    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpHierarchy.Out())));
-    ASSERT_EQ(HrName(S_OK), HrName(lpHierarchy->QueryRows(100, 0, rows.Out())));
+    ASSERT_HR(S_OK, lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpHierarchy.Out()));
+    ASSERT_HR(S_OK, lpHierarchy->QueryRows(100, 0, rows.Out()));
     EXPECT_EQ(2u, rows->cRows) << "only the named table pages";
 }
 
@@ -322,40 +321,40 @@ TEST_F(StandinTest, ErrorCellsBelongToTheNamedTable)
     SizedSPropTagArray(2, sptCols) = {2, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
     ComRef<IMAPITable> lpTable;
     RowSet rows;
-    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
-    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-                                nullptr, nullptr, 0, rows.Out())));
+    ASSERT_HR(S_OK, lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
+    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
+        nullptr, nullptr, 0, rows.Out()));
     ASSERT_EQ(1u, rows->cRows);
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_DISPLAY_NAME_A, PT_ERROR), rows->aRow[0].lpProps[0].ulPropTag);
-    EXPECT_EQ(HrName(MAPI_E_CORRUPT_DATA), HrName(rows->aRow[0].lpProps[0].Value.err));
+    EXPECT_HR(MAPI_E_CORRUPT_DATA, rows->aRow[0].lpProps[0].Value.err);
     EXPECT_EQ(PR_ENTRYID, rows->aRow[0].lpProps[1].ulPropTag);
     SPropValue pv = StringValue(PR_DISPLAY_NAME_A, "Parent");
     SRestriction res = ContentRestriction(FL_FULLSTRING, &pv);
-    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), nullptr, &res, nullptr, 0, rows.Out())));
+    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), nullptr, &res, nullptr, 0, rows.Out()));
     EXPECT_EQ(0u, rows->cRows) << "an error value matches no restriction";
 
 
     // "Parent", found by its entry identifier: its own subfolders and its messages.
-    ASSERT_EQ(HrName(S_OK), HrName(lpTable->Restrict(nullptr, 0)));
-    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out())));
+    ASSERT_HR(S_OK, lpTable->Restrict(nullptr, 0));
+    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out()));
     ASSERT_EQ(1u, rows->cRows);
     const SBinary& eid = rows->aRow[0].lpProps[1].Value.bin;
     ComRef<IMAPIFolder> lpParent;
     ULONG ulType = 0;
-    ASSERT_EQ(HrName(S_OK), HrName(lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr,
-                                MAPI_DEFERRED_ERRORS, &ulType, AsUnknownOut(lpParent))));
-    ASSERT_EQ(HrName(S_OK), HrName(lpParent->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
-    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-                                nullptr, nullptr, 0, rows.Out())));
+    ASSERT_HR(S_OK, lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr,
+        MAPI_DEFERRED_ERRORS, &ulType, AsUnknownOut(lpParent)));
+    ASSERT_HR(S_OK, lpParent->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
+    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
+        nullptr, nullptr, 0, rows.Out()));
     ASSERT_EQ(2u, rows->cRows);
     const SRow* aRow = rows->aRow;
     EXPECT_EQ((std::vector<std::string>{"x", "y"}), Names(rows.Get()));
     EXPECT_EQ(PR_ENTRYID, aRow[0].lpProps[1].ulPropTag);
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_ENTRYID, PT_ERROR), aRow[1].lpProps[1].ulPropTag);
-    EXPECT_EQ(HrName(MAPI_E_NOT_FOUND), HrName(aRow[1].lpProps[1].Value.err));
-    ASSERT_EQ(HrName(S_OK), HrName(lpParent->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
-    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-                                nullptr, nullptr, 0, rows.Out())));
+    EXPECT_HR(MAPI_E_NOT_FOUND, aRow[1].lpProps[1].Value.err);
+    ASSERT_HR(S_OK, lpParent->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
+    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
+        nullptr, nullptr, 0, rows.Out()));
     ASSERT_EQ(1u, rows->cRows);
     EXPECT_EQ(PR_ENTRYID, rows->aRow[0].lpProps[1].ulPropTag) << "the folder's contents keep theirs";
 }
@@ -373,25 +372,25 @@ TEST_F(StandinTest, MissingValuesComeBackAsErrors)
 
     standin::ErrorProp(PR_ENTRYID, MAPI_E_CORRUPT_DATA);
     ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    ASSERT_HR(S_OK, lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
     SizedSPropTagArray(2, sptCols) = {2, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
     RowSet rows;
-    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-                                nullptr, nullptr, 0, rows.Out())));
+    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
+        nullptr, nullptr, 0, rows.Out()));
     EXPECT_EQ((std::vector<std::string>{"Named", "<error>"}), Names(rows.Get()));
     const SRow* aRow = rows->aRow;  // a row set runs past its declared one row
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_DISPLAY_NAME_A, PT_ERROR), aRow[1].lpProps[0].ulPropTag);
-    EXPECT_EQ(HrName(MAPI_E_NOT_FOUND), HrName(aRow[1].lpProps[0].Value.err));
+    EXPECT_HR(MAPI_E_NOT_FOUND, aRow[1].lpProps[0].Value.err);
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_ENTRYID, PT_ERROR), rows->aRow[0].lpProps[1].ulPropTag);
-    EXPECT_EQ(HrName(MAPI_E_CORRUPT_DATA), HrName(rows->aRow[0].lpProps[1].Value.err));
+    EXPECT_HR(MAPI_E_CORRUPT_DATA, rows->aRow[0].lpProps[1].Value.err);
 
     // A store without an IPM subtree, and an unknown tag: a warning and error values.
     store.hasIpmSubtree = false;
     SizedSPropTagArray(2, sptStore) = {2, {PR_IPM_SUBTREE_ENTRYID, PROP_TAG(PT_LONG, 0x6700)}};
     ULONG cValues = 0;
     MapiBuf<SPropValue> props;
-    EXPECT_EQ(HrName(MAPI_W_ERRORS_RETURNED),
-        HrName(lpStore->GetProps(reinterpret_cast<LPSPropTagArray>(&sptStore), 0, &cValues, props.Out())));
+    EXPECT_HR(MAPI_W_ERRORS_RETURNED,
+        lpStore->GetProps(reinterpret_cast<LPSPropTagArray>(&sptStore), 0, &cValues, props.Out()));
     ASSERT_EQ(2u, cValues);
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_IPM_SUBTREE_ENTRYID, PT_ERROR), props.Get()[0].ulPropTag);
     EXPECT_EQ(PROP_TAG(PT_ERROR, 0x6700), props.Get()[1].ulPropTag);
@@ -399,8 +398,8 @@ TEST_F(StandinTest, MissingValuesComeBackAsErrors)
     // A faulted GetProps with the warning delivers every value as an error value.
     standin::FailOn("IMAPIFolder::GetProps", 1, MAPI_W_ERRORS_RETURNED);
     SizedSPropTagArray(1, sptCount) = {1, {PR_CONTENT_COUNT}};
-    EXPECT_EQ(HrName(MAPI_W_ERRORS_RETURNED),
-        HrName(lpRoot->GetProps(reinterpret_cast<LPSPropTagArray>(&sptCount), 0, &cValues, props.Out())));
+    EXPECT_HR(MAPI_W_ERRORS_RETURNED,
+        lpRoot->GetProps(reinterpret_cast<LPSPropTagArray>(&sptCount), 0, &cValues, props.Out()));
     ASSERT_EQ(1u, cValues);
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_CONTENT_COUNT, PT_ERROR), props.Get()[0].ulPropTag);
 }
@@ -410,29 +409,29 @@ TEST_F(StandinTest, OnlySaveChangesWritesTheStore)
 {
     standin::Message& message = world.AddStore("Default").root.AddMessage("Hello", std::string("Hi"));
     ComRef<IMessage> lpMessage;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpMessage)));
+    ASSERT_HR(S_OK, OpenMessage(message, MAPI_MODIFY, lpMessage));
     ComRef<IStream> lpStream;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpMessage.Get(), PR_BODY_A, STGM_WRITE, lpStream)));
+    ASSERT_HR(S_OK, OpenBody(lpMessage.Get(), PR_BODY_A, STGM_WRITE, lpStream));
     LARGE_INTEGER zero{};
-    ASSERT_EQ(HrName(S_OK), HrName(lpStream->Seek(zero, STREAM_SEEK_END, nullptr)));
-    ASSERT_EQ(HrName(S_OK), HrName(lpStream->Write("!!", 2, nullptr)));
+    ASSERT_HR(S_OK, lpStream->Seek(zero, STREAM_SEEK_END, nullptr));
+    ASSERT_HR(S_OK, lpStream->Write("!!", 2, nullptr));
     EXPECT_EQ("!!", standin::Calls().back().detail);
     EXPECT_EQ(2, standin::Calls().back().rows);
-    ASSERT_EQ(HrName(S_OK), HrName(lpStream->Commit(STGC_DEFAULT)));
+    ASSERT_HR(S_OK, lpStream->Commit(STGC_DEFAULT));
     EXPECT_EQ("Hi", message.body.value_or("<none>")) << "a commit changes only the opened copy";
 
     WINBOOL fUpdated = FALSE;
-    ASSERT_EQ(HrName(S_OK), HrName(RTFSync(lpMessage.Get(), RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED, &fUpdated)));
+    ASSERT_HR(S_OK, RTFSync(lpMessage.Get(), RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED, &fUpdated));
     EXPECT_TRUE(fUpdated) << "the body changed since the message was opened";
     SPropValue pv{};
     pv.ulPropTag = PR_RTF_IN_SYNC;
     pv.Value.b = FALSE;
     MapiBuf<SPropProblemArray> problems;
-    ASSERT_EQ(HrName(S_OK), HrName(lpMessage->SetProps(1, &pv, problems.Out())));
+    ASSERT_HR(S_OK, lpMessage->SetProps(1, &pv, problems.Out()));
     EXPECT_EQ(std::nullopt, message.rtf) << "neither reaches the store before the save";
     EXPECT_EQ(std::nullopt, message.rtfInSync) << "neither reaches the store before the save";
 
-    ASSERT_EQ(HrName(S_OK), HrName(lpMessage->SaveChanges(KEEP_OPEN_READWRITE)));
+    ASSERT_HR(S_OK, lpMessage->SaveChanges(KEEP_OPEN_READWRITE));
     EXPECT_EQ("Hi!!", message.body.value_or("<none>"));
     EXPECT_TRUE(message.rtf.has_value());
     EXPECT_EQ(false, message.rtfInSync.value_or(true));
@@ -441,13 +440,13 @@ TEST_F(StandinTest, OnlySaveChangesWritesTheStore)
 
     // A second opening that is released unsaved leaves the store as it was.
     ComRef<IMessage> lpOther;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpOther)));
+    ASSERT_HR(S_OK, OpenMessage(message, MAPI_MODIFY, lpOther));
     ComRef<IStream> lpOtherStream;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpOther.Get(), PR_BODY_A, STGM_WRITE, lpOtherStream)));
-    ASSERT_EQ(HrName(S_OK), HrName(lpOtherStream->Write("X", 1, nullptr)));
-    ASSERT_EQ(HrName(S_OK), HrName(lpOtherStream->Commit(STGC_DEFAULT)));
+    ASSERT_HR(S_OK, OpenBody(lpOther.Get(), PR_BODY_A, STGM_WRITE, lpOtherStream));
+    ASSERT_HR(S_OK, lpOtherStream->Write("X", 1, nullptr));
+    ASSERT_HR(S_OK, lpOtherStream->Commit(STGC_DEFAULT));
     lpOther.Reset();  // the stream outlives its message and still commits safely
-    EXPECT_EQ(HrName(S_OK), HrName(lpOtherStream->Commit(STGC_DEFAULT)));
+    EXPECT_HR(S_OK, lpOtherStream->Commit(STGC_DEFAULT));
     lpOtherStream.Reset();
     EXPECT_EQ("Hi!!", message.body.value_or("<none>"));
     EXPECT_EQ(1, message.saves);
@@ -468,30 +467,30 @@ TEST_F(StandinTest, OpeningsAndStreamsKeepWhatTheyOpened)
         return s;
     };
     ComRef<IMessage> lpReader, lpWriter;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpReader)));
-    ASSERT_EQ(HrName(S_OK), HrName(OpenMessage(message, MAPI_MODIFY, lpWriter)));
+    ASSERT_HR(S_OK, OpenMessage(message, MAPI_MODIFY, lpReader));
+    ASSERT_HR(S_OK, OpenMessage(message, MAPI_MODIFY, lpWriter));
     ComRef<IStream> lpRead, lpWrite;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpReader.Get(), PR_BODY_A, STGM_READ, lpRead)));
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpWriter.Get(), PR_BODY_A, STGM_WRITE, lpWrite)));
+    ASSERT_HR(S_OK, OpenBody(lpReader.Get(), PR_BODY_A, STGM_READ, lpRead));
+    ASSERT_HR(S_OK, OpenBody(lpWriter.Get(), PR_BODY_A, STGM_WRITE, lpWrite));
     LARGE_INTEGER zero{};
-    ASSERT_EQ(HrName(S_OK), HrName(lpWrite->Seek(zero, STREAM_SEEK_END, nullptr)));
-    ASSERT_EQ(HrName(S_OK), HrName(lpWrite->Write("+new", 4, nullptr)));
-    ASSERT_EQ(HrName(S_OK), HrName(lpWrite->Commit(STGC_DEFAULT)));
-    ASSERT_EQ(HrName(S_OK), HrName(lpWriter->SaveChanges(KEEP_OPEN_READWRITE)));
+    ASSERT_HR(S_OK, lpWrite->Seek(zero, STREAM_SEEK_END, nullptr));
+    ASSERT_HR(S_OK, lpWrite->Write("+new", 4, nullptr));
+    ASSERT_HR(S_OK, lpWrite->Commit(STGC_DEFAULT));
+    ASSERT_HR(S_OK, lpWriter->SaveChanges(KEEP_OPEN_READWRITE));
     EXPECT_EQ("old+new", message.body.value_or("<none>"));
     EXPECT_EQ("old+new", readAll(lpWrite.Get())) << "the writer's stream reads what it committed";
 
     EXPECT_EQ("old", readAll(lpRead.Get())) << "the other opening's stream keeps its bytes";
     WINBOOL fUpdated = TRUE;
-    ASSERT_EQ(HrName(S_OK), HrName(RTFSync(lpReader.Get(), RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED, &fUpdated)));
+    ASSERT_HR(S_OK, RTFSync(lpReader.Get(), RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED, &fUpdated));
     EXPECT_FALSE(fUpdated) << "the other opening changed nothing of its own";
     SPropValue pv{};
     pv.ulPropTag = PR_BODY_A;
     pv.Value.lpszA = const_cast<LPSTR>("set");
-    ASSERT_EQ(HrName(S_OK), HrName(lpReader->SetProps(1, &pv, nullptr)));
+    ASSERT_HR(S_OK, lpReader->SetProps(1, &pv, nullptr));
     EXPECT_EQ("old", readAll(lpRead.Get())) << "a stream keeps its bytes when SetProps changes the property";
     ComRef<IStream> lpAgain;
-    ASSERT_EQ(HrName(S_OK), HrName(OpenBody(lpReader.Get(), PR_BODY_A, STGM_READ, lpAgain)));
+    ASSERT_HR(S_OK, OpenBody(lpReader.Get(), PR_BODY_A, STGM_READ, lpAgain));
     EXPECT_EQ("set", readAll(lpAgain.Get()));
     EXPECT_EQ("old+new", message.body.value_or("<none>")) << "unsaved, nothing reaches the store";
 }
@@ -518,20 +517,20 @@ TEST_P(AccessTest, RefusesWhatItMust)
     standin::Message& message = world.AddStore("Default").root.AddMessage("Hello", std::string("Hi"));
     message.readOnly = c.fReadOnly;
     ComRef<IMessage> lpMessage;
-    EXPECT_EQ(HrName(c.hrOpen), HrName(OpenMessage(message, c.ulOpenFlags, lpMessage)));
+    EXPECT_HR(c.hrOpen, OpenMessage(message, c.ulOpenFlags, lpMessage));
     EXPECT_EQ(c.ulOpenFlags, standin::Calls().back().flags);
     if (FAILED(c.hrOpen)) {
         EXPECT_EQ(nullptr, lpMessage.Get());
         return;
     }
     ComRef<IStream> lpStream;
-    EXPECT_EQ(HrName(c.hrProperty), HrName(OpenBody(lpMessage.Get(), c.tag, c.ulOptions, lpStream)));
+    EXPECT_HR(c.hrProperty, OpenBody(lpMessage.Get(), c.tag, c.ulOptions, lpStream));
     EXPECT_EQ(FAILED(c.hrProperty), lpStream.Get() == nullptr);
     if (lpStream) {
-        EXPECT_EQ(HrName(c.hrWrite), HrName(lpStream->Write("x", 1, nullptr)));
+        EXPECT_HR(c.hrWrite, lpStream->Write("x", 1, nullptr));
     }
     if (!(c.ulOpenFlags & MAPI_MODIFY)) {
-        EXPECT_EQ(HrName(E_ACCESSDENIED), HrName(lpMessage->SaveChanges(KEEP_OPEN_READWRITE)));
+        EXPECT_HR(E_ACCESSDENIED, lpMessage->SaveChanges(KEEP_OPEN_READWRITE));
         EXPECT_EQ(0, message.saves);
     }
 }
@@ -543,7 +542,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AccessTest,
         AccessCase{"MissingHtml", false, MAPI_MODIFY, S_OK, PR_BODY_HTML_A, STGM_WRITE, MAPI_E_NOT_FOUND, S_OK},
         AccessCase{"ModifyRead", false, MAPI_MODIFY, S_OK, PR_BODY_A, STGM_READ, S_OK, STG_E_ACCESSDENIED},
         AccessCase{"ModifyWrite", false, MAPI_MODIFY, S_OK, PR_BODY_A, STGM_WRITE, S_OK, S_OK}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // Entry identifiers that the stand-in did not hand out are refused, whatever their bytes.
 TEST_F(StandinTest, UnknownEntryIdsAreRefused)
@@ -562,19 +561,19 @@ TEST_F(StandinTest, UnknownEntryIdsAreRefused)
     for (const std::vector<BYTE>* eid : {&foreign, &otherWorld, &truncated, &longer, &flipped, &noise}) {
         ComRef<IMessage> lpMessage;
         ULONG ulType = 0;
-        EXPECT_EQ(HrName(MAPI_E_INVALID_ENTRYID),
-            HrName(Session()->OpenEntry(static_cast<ULONG>(eid->size()), reinterpret_cast<LPENTRYID>(
-                const_cast<BYTE*>(eid->data())), &IID_IMessage, MAPI_MODIFY, &ulType, AsUnknownOut(lpMessage))));
+        EXPECT_HR(MAPI_E_INVALID_ENTRYID,
+            Session()->OpenEntry(static_cast<ULONG>(eid->size()), reinterpret_cast<LPENTRYID>(
+                const_cast<BYTE*>(eid->data())), &IID_IMessage, MAPI_MODIFY, &ulType, AsUnknownOut(lpMessage)));
         EXPECT_EQ(nullptr, lpMessage.Get());
     }
     ComRef<IMessage> lpMessage;
     ULONG ulType = 0;
-    EXPECT_EQ(HrName(MAPI_E_INVALID_ENTRYID),
-        HrName(Session()->OpenEntry(0, nullptr, &IID_IMessage, 0, &ulType, AsUnknownOut(lpMessage))));
+    EXPECT_HR(MAPI_E_INVALID_ENTRYID,
+        Session()->OpenEntry(0, nullptr, &IID_IMessage, 0, &ulType, AsUnknownOut(lpMessage)));
     EXPECT_EQ("invalid iid=IID_IMessage", standin::Calls().back().detail);
     ComRef<IMsgStore> lpStore;
-    EXPECT_EQ(HrName(MAPI_E_INVALID_ENTRYID), HrName(Session()->OpenMsgStore(0, static_cast<ULONG>(good.size()),
-                                                  reinterpret_cast<LPENTRYID>(good.data()), nullptr, 0, lpStore.Out())));
+    EXPECT_HR(MAPI_E_INVALID_ENTRYID, Session()->OpenMsgStore(0, static_cast<ULONG>(good.size()),
+        reinterpret_cast<LPENTRYID>(good.data()), nullptr, 0, lpStore.Out()));
 }
 
 // Faults by index in the log and by operation; calls that give back cannot be failed.
@@ -582,7 +581,7 @@ TEST_F(StandinTest, FaultsHitTheChosenCall)
 {
     world.AddStore("Default");
     ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(Session()->GetMsgStoresTable(0, lpTable.Out())));
+    ASSERT_HR(S_OK, Session()->GetMsgStoresTable(0, lpTable.Out()));
     const size_t iNext = standin::Calls().size() + 1;
     standin::FailCall(iNext, MAPI_E_NETWORK_ERROR);
     standin::FailCall(iNext + 2, MAPI_E_NETWORK_ERROR);  // a Release: not faultable
@@ -590,19 +589,19 @@ TEST_F(StandinTest, FaultsHitTheChosenCall)
     standin::FailOn("IMAPISession::GetMsgStoresTable", 0, MAPI_E_BUSY);
 
     RowSet rows;
-    EXPECT_EQ(HrName(MAPI_E_NETWORK_ERROR), HrName(HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out())));
+    EXPECT_HR(MAPI_E_NETWORK_ERROR, HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out()));
     EXPECT_EQ(nullptr, rows.Get());
-    EXPECT_EQ(HrName(MAPI_E_TIMEOUT), HrName(HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out())));
+    EXPECT_HR(MAPI_E_TIMEOUT, HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out()));
     lpTable.Reset();
     EXPECT_EQ("IMAPITable::Release", standin::Calls()[iNext + 1].op);
     EXPECT_FALSE(standin::Calls()[iNext + 1].faultable);
     EXPECT_EQ(std::vector<std::string>{"session"}, standin::LiveObjectNames())
         << "the table went, though its Release was asked to fail";
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(HrName(MAPI_E_BUSY), HrName(Session()->GetMsgStoresTable(0, lpTable.Out())));
+        EXPECT_HR(MAPI_E_BUSY, Session()->GetMsgStoresTable(0, lpTable.Out()));
         EXPECT_EQ(nullptr, lpTable.Get());
     }
-    EXPECT_EQ(HrName(MAPI_E_BUSY), HrName(standin::Calls().back().hr));
+    EXPECT_HR(MAPI_E_BUSY, standin::Calls().back().hr);
 }
 
 // Reads: the limit, a warning that still delivers, a failure that delivers nothing, the end.
@@ -631,7 +630,7 @@ TEST_F(StandinTest, ReadsDeliverAsTold)
         {S_OK, "abc"}, {S_FALSE, "def"}, {STG_E_READFAULT, ""}, {S_OK, "gh"}, {S_OK, ""}};
     ASSERT_EQ(expected.size(), got.size());
     for (size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(HrName(expected[i].hr), HrName(got[i].hr)) << "read " << i + 1;
+        EXPECT_HR(expected[i].hr, got[i].hr) << "read " << i + 1;
         EXPECT_EQ(expected[i].bytes, got[i].bytes) << "read " << i + 1;
     }
     EXPECT_EQ((std::vector<LONG>{200, 200, 200, 200, 200}), standin::RowsAsked("IStream::Read"));
@@ -669,9 +668,9 @@ TEST_F(StandinTest, AuditCatchesMisuse)
     fExpectClean = false;
     world.AddStore("Default");
     IMAPITable* lpTable = nullptr;
-    ASSERT_EQ(HrName(S_OK), HrName(Session()->GetMsgStoresTable(0, &lpTable)));
+    ASSERT_HR(S_OK, Session()->GetMsgStoresTable(0, &lpTable));
     LPSRowSet lpRows = nullptr;
-    ASSERT_EQ(HrName(S_OK), HrName(lpTable->QueryRows(10, 0, &lpRows)));
+    ASSERT_HR(S_OK, lpTable->QueryRows(10, 0, &lpRows));
     EXPECT_EQ((std::vector<std::string>{"session", "table:stores"}), standin::LiveObjectNames());
     EXPECT_EQ(2u, standin::LiveBuffers()) << "the row set and its one row";
     std::string why;
@@ -683,12 +682,12 @@ TEST_F(StandinTest, AuditCatchesMisuse)
     EXPECT_EQ(0u, lpTable->Release());
     EXPECT_EQ(std::vector<std::string>{}, standin::Problems());
     lpTable->Release();
-    EXPECT_EQ(HrName(E_UNEXPECTED), HrName(lpTable->QueryRows(1, 0, &lpRows)));
+    EXPECT_HR(E_UNEXPECTED, lpTable->QueryRows(1, 0, &lpRows));
     FreeProws(lpRows);  // null: nothing
     int local = 0;
     MAPIFreeBuffer(&local);
     LPVOID lpv = nullptr;
-    ASSERT_EQ(HrName(S_OK), HrName(MAPIAllocateBuffer(16, &lpv)));
+    ASSERT_HR(S_OK, MAPIAllocateBuffer(16, &lpv));
     MAPIFreeBuffer(lpv);
     MAPIFreeBuffer(lpv);
     EXPECT_EQ(4u, standin::Problems().size()) << testing::PrintToString(standin::Problems());
@@ -702,8 +701,8 @@ TEST_F(StandinTest, AllocateMoreGoesWithItsParent)
 {
     LPVOID lpRoot = nullptr;
     LPVOID lpMore = nullptr;
-    ASSERT_EQ(HrName(S_OK), HrName(MAPIAllocateBuffer(8, &lpRoot)));
-    ASSERT_EQ(HrName(S_OK), HrName(MAPIAllocateMore(1000, lpRoot, &lpMore)));
+    ASSERT_HR(S_OK, MAPIAllocateBuffer(8, &lpRoot));
+    ASSERT_HR(S_OK, MAPIAllocateMore(1000, lpRoot, &lpMore));
     std::memset(lpMore, 'x', 1000);
     EXPECT_EQ(1u, standin::LiveBuffers());
     EXPECT_EQ(1008u, standin::BytesAllocated());
@@ -717,7 +716,7 @@ TEST_F(StandinTest, HeapAllocCanFailAndIsAudited)
     HANDLE hHeap = GetProcessHeap();
     standin::FailOn("HeapAlloc", 1, E_OUTOFMEMORY);
     EXPECT_EQ(nullptr, HeapAlloc(hHeap, 0, 32));
-    EXPECT_EQ(HrName(E_OUTOFMEMORY), HrName(standin::Calls().back().hr));
+    EXPECT_HR(E_OUTOFMEMORY, standin::Calls().back().hr);
     void* pv = HeapAlloc(hHeap, 0, 32);
     ASSERT_NE(nullptr, pv);
     EXPECT_EQ(1u, standin::LiveHeapBlocks());
@@ -739,13 +738,13 @@ TEST_F(StandinTest, LongNamesRoundTrip)
     OpenRoot("Default", lpStore, lpRoot);
     ASSERT_TRUE(lpRoot);
     ComRef<IMAPITable> lpTable;
-    ASSERT_EQ(HrName(S_OK), HrName(lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out())));
+    ASSERT_HR(S_OK, lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
     SPropValue pv = StringValue(PR_DISPLAY_NAME_A, longName.c_str());
     SRestriction res = ContentRestriction(FL_FULLSTRING | FL_IGNORECASE, &pv);
     SizedSPropTagArray(2, sptCols) = {2, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
     RowSet rows;
-    ASSERT_EQ(HrName(S_OK), HrName(HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res,
-                                nullptr, 0, rows.Out())));
+    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res,
+        nullptr, 0, rows.Out()));
     EXPECT_EQ(std::vector<std::string>{longName}, Names(rows.Get()));
 }
 

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, ListSortTest,
         SortCase{"CodePage1252",
             {"\xE9" "clair", "Zed", "\xC9" "clair", "\x9F" "ves", "\xFF" "ves", "\xDC" "ber"},
             {"Zed", "\xE9" "clair", "\xC9" "clair", "\xDC" "ber", "\x9F" "ves", "\xFF" "ves"}, {0, 0, 2, 3, 4, 3}}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 struct ScriptCase {
     const char* szName;
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ScriptTest,
         ScriptCase{"Escape", {ui::Escape()}, 1, {"2/0 lParam 0"}, 0, {false}, false},
         ScriptCase{"CloseBox", {ui::Close()}, 1, {"WM_CLOSE", "2/0 lParam 0"}, 0, {false}, false},
         ScriptCase{"ScriptRunsOut", {ui::Select(1)}, 1, {"1000/1 sel 1"}, 0, {true}, true}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(UiStandInTest, InitDialogGetsFocusControlAndInitParam)
 {
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Loads, LoadFailureTest,
         LoadCase{"OtherTemplate", kTemplateOnly, MAKEINTRESOURCEA(102)},
         LoadCase{"TemplateByName", kTemplateOnly, "101"},
         LoadCase{"Fault", kFault, MAKEINTRESOURCEA(101)}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 // The owner must be a live window or null (the desktop). Any other owner fails with 0, not -1,
 // and no dialog is created: the procedure never sees WM_INITDIALOG. A template that cannot be
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Owners, DialogOwnerTest,
         OwnerCase{"NeverAWindow", [] { return reinterpret_cast<HWND>(0x4242); }, MAKEINTRESOURCEA(101), 0},
         OwnerCase{"NeverAWindowMissingTemplate", [] { return reinterpret_cast<HWND>(0x4242); },
             MAKEINTRESOURCEA(102), -1}),
-    [](const auto& info) { return std::string(info.param.szName); });
+    testing::PrintToStringParamName());
 
 TEST_F(UiStandInTest, ResetBringsTheHostWindowBack)
 {

@@ -229,6 +229,14 @@ std::string Numbers(const standin::Call& call)
     return s;
 }
 
+// The calls as text of one line each, so that a difference shows line by line.
+std::string Lines(const std::vector<std::string>& calls)
+{
+    std::string text;
+    for (const std::string& call : calls) text += call + "\n";
+    return text;
+}
+
 CONTRACT_TEST(PassesThePlatformsNumbers)
 {
     Fixture f;
@@ -284,7 +292,7 @@ CONTRACT_TEST(PassesThePlatformsNumbers)
         "IMessage::SetProps flags=0x00000000 tags=0x0E1F000B",  // PR_RTF_IN_SYNC
         "IMessage::SaveChanges flags=0x00000002",               // KEEP_OPEN_READWRITE
     };
-    CONTRACT_EXPECT_EQ(seen, expected);
+    CONTRACT_EXPECT_EQ(Lines(seen), Lines(expected));
 
     // Restrictions: the default store by RELOP_EQ, names by FL_FULLSTRING | FL_IGNORECASE.
     std::vector<std::string> restrictions;
