@@ -7,6 +7,73 @@ HOST=$1
 EXAMPLES=$2
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+# Where a path may lead: nothing outside the store is read as a message or written, whatever the
+# path names. The store lies in box/, with files beside it (store.txt, which MESSAGE=STORE would
+# name, and a "Plain note.txt" where Inbox/Out/.. leads the system) and above it, and links out.
+P="$WORK/paths"
+mkdir -p "$P/box/elsewhere"
+S=$(fresh paths/box/store)
+printf 'above\r\n' >"$P/above.txt"
+printf 'beside\r\n' >"$P/box/store.txt"
+printf 'beside\r\n' >"$P/box/Plain note.txt"
+printf 'elsewhere\r\n' >"$P/box/elsewhere/a.txt"
+ln -s store "$P/box/link"
+ln -s ../../elsewhere/a.txt "$S/Inbox/Link.txt"
+ln -s ../../elsewhere "$S/Inbox/Out"
+ln -s ../elsewhere "$S/Out"
+ln -s ../../elsewhere "$S/Signature/Linked"
+printf 'hidden\r\n' >"$S/Inbox/.txt"  # not a message: what "Inbox/" would lead to as STEM.txt
+# The bytes and names of everything beside and above the store, and the store's own.
+outside() { (cd "$P" && find . -path ./box/store -prune -o -print | LC_ALL=C sort && find . -path ./box/store -prune -o -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum); }
+inside() { (cd "$S" && find . | LC_ALL=C sort) && tree_sum "$S"; }
+outside >"$WORK/outside.before"
+inside >"$WORK/inside.before"
+while IFS='|' read -r name store message error; do
+    run "$HOST" fire "$store" --folder Business "$message" --at 2
+    check "a path that leads out of the store, $name: exit 3, its one-line reason, nothing touched" \
+        '[ $rc -eq 3 ] && [ "$(cat "$WORK/err")" = "autosig-host fire: $error" ] && [ ! -s "$WORK/out" ] &&
+         outside | cmp -s - "$WORK/outside.before" && inside | cmp -s - "$WORK/inside.before"' \
+        '$(outside | diff "$WORK/outside.before" - | head -5) $(inside | diff "$WORK/inside.before" - | head -5)'
+done <<CASES
+the store's own folder, whose .txt lies beside it|$S|$S|$S: not a message of the store $S
+the store's own folder, named with a "."|$S|$S/.|$S/.: not a message of the store $S
+a file beside the store|$S|$P/box/store.txt|$P/box/store.txt: not a message of the store $S
+a ".." that leaves the store|$S|$S/Inbox/../../store.txt|$S/Inbox/../../store.txt: not a message of the store $S
+a ".." to the folder above|$S|$S/../../above.txt|$S/../../above.txt: not a message of the store $S
+a message that is a symbolic link out of it|$S|$S/Inbox/Link.txt|$S/Inbox/Link: no such message in the store ($S/Inbox/Link.txt is a symbolic link, which is not part of the store)
+a folder on the path that is a symbolic link|$S|$S/Inbox/Out/a.txt|$S/Inbox/Out/a.txt: no such message in the store ($S/Inbox/Out is a symbolic link, which is not part of the store)
+a top folder that is a symbolic link|$S|$S/Out/a.txt|$S/Out/a.txt: no such message in the store ($S/Out is a symbolic link, which is not part of the store)
+a ".." after a symbolic link, which the system takes beside the store|$S|$S/Inbox/Out/../Plain note.txt|$S/Inbox/Out/../Plain note.txt: not a message of the store $S ($S/Inbox/Out is a symbolic link, so the ".." after it leads to its target's parent)
+a folder, named with a trailing slash|$S|$S/Inbox/|$S/Inbox/: not a message: it names a folder
+a store whose ".." comes after a symbolic link|$S/Inbox/Out/..|$S/Inbox/Plain note.txt|$S/Inbox/Out/..: not a store: $S/Inbox/Out is a symbolic link, so the ".." after it leads to its target's parent; give the path without it
+CASES
+run "$HOST" fire "$S" --folder Linked "$S/Inbox/Plain note.txt" --at 2
+check "a set that is a symbolic link out of the store is no set: nothing read from it, nothing touched" \
+    '[ $rc -eq 0 ] && grep -qxF "no set named \"Linked\" under Signature: the action succeeds and adds nothing." "$WORK/out" &&
+     outside | cmp -s - "$WORK/outside.before" && inside | cmp -s - "$WORK/inside.before"'
+# The store's folder by another path -- through a link to it, or with a ".." that stays within --
+# is the same store, and a message of it is one under any of its spellings; the output names the
+# paths as given.
+note="$EXAMPLES/store/Inbox/Plain note.txt"
+before=$(cat "$note"; printf x)
+expected="${before%x}"$'\r\n----\r\n'"$(cat "$S/Signature/Business/Formal.txt"; printf x)"
+updated=' updated: the signature %s/Signature/Business/Formal.txt was appended to its plain-text body.'
+while IFS='|' read -r name store message top; do
+    cp "$note" "$S/Inbox/Plain note.txt"
+    run "$HOST" fire "$store" --folder Business "$message" --at 2
+    actual=$(cat "$S/Inbox/Plain note.txt"; printf x)
+    check "$name: the message gets its signature" \
+        '[ $rc -eq 0 ] && [ "$actual" = "$expected" ] && grep -qxF "$top/Inbox/Plain note.txt$(printf "$updated" "$top")" "$WORK/out" &&
+         outside | cmp -s - "$WORK/outside.before"' \
+        '$(outside | diff "$WORK/outside.before" - | head -5)'
+done <<CASES
+a store given through a symbolic link|$P/box/link|$P/box/link/Inbox/Plain note.txt|link
+a store given with a ".." that stays within|$S/Inbox/..|$S/Inbox/Plain note.txt|store
+a message given with a ".." that stays within|$S|$S/Signature/../Inbox/Plain note.txt|store
+a store given through a link, the message by the store's own path|$P/box/link|$S/Inbox/Plain note.txt|link
+a store given by its own path, the message through a link to it|$S|$P/box/link/Inbox/Plain note.txt|store
+CASES
+
 # A message that cannot be written: as root the directory is made immutable, else read-only.
 S=$(fresh denied)
 if [ "$(id -u)" = 0 ]; then lock() { chattr "$1" "$2" 2>/dev/null; }; else lock() { [ "$1" = +i ] && chmod a-w "$2" || chmod u+w "$2"; }; fi
