@@ -334,6 +334,7 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         error = path.string() + ": cannot be replaced: " + ec.message();
         return false;
     }
+    PausePoint(szPauseTempFileRenamed);
     return true;
 }
 
