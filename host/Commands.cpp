@@ -284,6 +284,7 @@ public:
             std::cout << "The changed copy is kept in " << (dir / "store").string() << "\n";
             return;
         }
+        PausePoint(szPauseDemoRemoving);
         std::error_code ec;
         fs::remove_all(dir, ec);
         if (ec) std::cerr << "autosig-host demo: " << dir.string() << ": cannot be removed: " << ec.message() << "\n";
@@ -466,6 +467,7 @@ int Demo(const DemoOptions& options)
         exitCode = RunDemo(options, copy);
     }
     EndByRecordedInterrupt();
+    PausePoint(szPauseDemoEnded);
     return exitCode;
 }
 

@@ -38,6 +38,27 @@ bool IsInside(const fs::path& root, const fs::path& path)
     return true;
 }
 
+// The symbolic link that a ".." of path climbs back out of, if any. The system takes such a ".." to
+// the parent of the link's target, while the store goes by the path as it reads (its lexical
+// form), which would name another folder.
+bool DotDotAfterLink(const fs::path& path, fs::path& link)
+{
+    fs::path walked;
+    for (const fs::path& part : path) {
+        if (part == "..") {
+            std::error_code ec;
+            if (walked.has_relative_path() && fs::is_symlink(fs::symlink_status(walked, ec))) {
+                link = walked;
+                return true;
+            }
+            walked = walked.parent_path();
+        } else if (!part.empty() && part != ".") {
+            walked /= part;
+        }
+    }
+    return false;
+}
+
 std::string NoStoreName(const fs::path& path)
 {
     return path.string() + ": not part of the store: its name has a character outside code page 1252, the "
@@ -313,17 +334,25 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
         error = path.string() + ": cannot be replaced: " + ec.message();
         return false;
     }
+    PausePoint(szPauseTempFileRenamed);
     return true;
 }
 
 bool DiskStore::Open(const fs::path& storeRoot, std::string& error)
 {
     std::error_code ec;
-    root = fs::absolute(storeRoot, ec).lexically_normal();
+    const fs::path given = fs::absolute(storeRoot, ec);
     if (ec) {
         error = storeRoot.string() + ": " + ec.message();
         return false;
     }
+    fs::path link;
+    if (DotDotAfterLink(given, link)) {
+        error = storeRoot.string() + ": not a store: " + link.string() +
+            " is a symbolic link, so the \"..\" after it leads to its target's parent; give the path without it";
+        return false;
+    }
+    root = given.lexically_normal();
     if (!root.has_filename() && root != root.root_path()) root = root.parent_path();  // "store/" is "store"
     const fs::file_status st = fs::status(root, ec);
     if (ec || !fs::exists(st)) {
@@ -393,6 +422,16 @@ bool DiskStore::AddMessage(standin::Folder& folder, const fs::path& stem, std::s
     };
     const fs::path txt = file(".txt"), html = file(".html"), msg = file(".msg");
     if (txt.empty() && html.empty() && msg.empty()) {
+        for (const char* szExt : {".txt", ".html", ".msg"}) {
+            fs::path p = stem;
+            p += szExt;
+            std::error_code ec;
+            if (fs::is_symlink(fs::symlink_status(p, ec))) {
+                error = stem.string() + ": no such message in the store (" + p.string() +
+                    " is a symbolic link, which is not part of the store)";
+                return false;
+            }
+        }
         error = stem.string() + ": no such message in the store (a message is STEM.txt, STEM.html or STEM.msg)";
         return false;
     }
@@ -430,13 +469,37 @@ bool DiskStore::AddMessage(standin::Folder& folder, const fs::path& stem, std::s
 const DiskMessage* DiskStore::LoadMessage(const fs::path& messagePath, std::string& error)
 {
     std::error_code ec;
-    fs::path p = fs::absolute(messagePath, ec).lexically_normal();
+    const fs::path given = fs::absolute(messagePath, ec);
     if (ec) {
         error = messagePath.string() + ": " + ec.message();
         return nullptr;
     }
+    fs::path link;
+    if (DotDotAfterLink(given, link)) {
+        error = messagePath.string() + ": not a message of the store " + root.string() + " (" + link.string() +
+            " is a symbolic link, so the \"..\" after it leads to its target's parent)";
+        return nullptr;
+    }
+    fs::path p = given.lexically_normal();
+    if (!IsInside(root, p)) {
+        // The store's folder by another path (a link to it, or the folder a link given as the
+        // store leads to): the rest of the path is taken below the store as given.
+        fs::path prefix;
+        for (const fs::path& part : p) {
+            prefix /= part;
+            std::error_code ecSame;
+            if (fs::equivalent(prefix, root, ecSame)) {
+                p = (root / p.lexically_relative(prefix)).lexically_normal();
+                break;
+            }
+        }
+    }
     if (!IsInside(root, p) || p.lexically_relative(root).empty() || p.lexically_relative(root) == ".") {
         error = messagePath.string() + ": not a message of the store " + root.string();
+        return nullptr;
+    }
+    if (!p.has_filename()) {  // "Inbox/": its STEM.txt would be Inbox/.txt, no message of the store
+        error = messagePath.string() + ": not a message: it names a folder";
         return nullptr;
     }
     if (IsMessageExtension(p.extension().string())) p.replace_extension();

@@ -139,8 +139,14 @@ int RecordedInterrupt()
 
 void EndByRecordedInterrupt()
 {
+    // Held back while the record is read: one that comes after it is no longer only recorded
+    // (nothing is left to clean up) but ends the program as it would have without a handler.
+    SignalBlock block;
     const int sig = g_recorded;
-    if (!sig) return;
+    if (!sig) {
+        Install(SIG_DFL);
+        return;
+    }
     std::fflush(nullptr);
     std::signal(sig, SIG_DFL);
     Unblock(sig);

@@ -21,7 +21,8 @@ void RecordInterrupts();
 // The signal recorded since RecordInterrupts, or 0.
 int RecordedInterrupt();
 // Ends the program by the recorded signal, as it would have ended without a handler; returns only
-// when none was recorded.
+// when none was recorded, with the signals back at their defaults, so that one coming later ends
+// the program too.
 void EndByRecordedInterrupt();
 
 // Marks path as the temporary file being written (one at a time), or clears the mark (empty).

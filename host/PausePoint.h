@@ -7,10 +7,14 @@
 
 namespace host {
 
-// The points: after the demo's copy is made and said, and while a write-back's temporary file
-// exists (made, not yet filled).
+// The points: after the demo's copy is made and said; while a write-back's temporary file exists
+// (made, not yet filled); right after it took the message's place; as the demo is about to remove
+// its copy; and when the demo, its copy removed and no signal come, is about to exit.
 extern const char szPauseDemoCopied[];
 extern const char szPauseTempFileMade[];
+extern const char szPauseTempFileRenamed[];
+extern const char szPauseDemoRemoving[];
+extern const char szPauseDemoEnded[];
 
 void PausePoint(const char* szPoint);
 

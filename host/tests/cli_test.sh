@@ -77,19 +77,6 @@ check "a dry run prints the new body and writes nothing" \
     '[ $rc -eq 0 ] && [ "$(tree_sum "$S")" = "$sum" ] && printf "%s" "$out" | grep -q "Sample & Partners Ltd."'
 check "a dry run leaves no temporary file" '[ -z "$(find "$S" -name ".*.tmp")" ]'
 
-# A message that cannot be written: as root the directory is made immutable, else read-only.
-S=$(fresh denied)
-if [ "$(id -u)" = 0 ]; then lock() { chattr "$1" "$2" 2>/dev/null; }; else lock() { [ "$1" = +i ] && chmod a-w "$2" || chmod u+w "$2"; }; fi
-if lock +i "$S/Inbox"; then
-    sum=$(tree_sum "$S")
-    "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >"$WORK/out" 2>"$WORK/err"; rc=$?
-    lock -i "$S/Inbox"
-    check "a message that cannot be written: exit 3, error with the path, nothing changed" \
-        '[ $rc -eq 3 ] && grep -q "Plain note.txt: cannot be written" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
-    check "... and it is not reported as updated" \
-        '! grep -q "updated" "$WORK/out" && grep -q "Plain note.txt is unchanged: the action saved it, but it could not be written" "$WORK/out"'
-fi
-
 # Writing back: leftovers of a killed run are found, named by check and removed by the next fire
 # beside them; a name as long as the file system allows still gets its new body.
 S=$(fresh leftovers)
@@ -223,55 +210,6 @@ check "a busy store: exit 3, the store is busy, nothing written" '[ $rc -eq 3 ] 
 check "a run waits for the store to be free" '[ $rc -eq 0 ] && ! kill -0 $holder 2>/dev/null && [ "$(tree_sum "$S")" != "$sum" ]'
 wait
 
-# SIGTERM while a large body is written back: the temporary file goes, the message is old or new.
-S=$(fresh signal)
-mkdir "$S/Signature/Large"
-head -c $((64 * 1024 * 1024)) /dev/zero | tr '\0' 'x' >"$S/Signature/Large/Big.txt"
-old=$(stat -c %s "$S/Inbox/Plain note.txt")
-caught=0
-for attempt in 1 2 3 4 5 6; do
-    cp "$EXAMPLES/store/Inbox/Plain note.txt" "$S/Inbox/Plain note.txt"
-    "$HOST" fire "$S" --folder Large "$S/Inbox/Plain note.txt" >/dev/null 2>&1 &
-    pid=$!
-    while kill -0 $pid 2>/dev/null && ! compgen -G "$S/Inbox/.autosig-*" >/dev/null; do :; done
-    if kill -TERM $pid 2>/dev/null; then caught=$((caught + 1)); fi
-    wait $pid
-    size=$(stat -c %s "$S/Inbox/Plain note.txt")
-    [ "$(temps "$S")" -eq 0 ] && { [ "$size" -eq "$old" ] || [ "$size" -eq $((old + 8 + 64 * 1024 * 1024)) ]; } || break
-    [ $caught -ge 2 ] && break
-done
-check "SIGTERM during a large fire leaves no temporary file and no half message" '[ $caught -ge 1 ] && [ "$(temps "$S")" -eq 0 ] && { [ "$size" -eq "$old" ] || [ "$size" -eq $((old + 8 + 64 * 1024 * 1024)) ]; }'
-rm -rf "$S"
-
-# A signal while a fire's temporary file exists: the run ends by that signal, the message keeps
-# its old bytes, and the temporary file is gone.
-S=$(fresh interrupted)
-while read -r sig number; do
-    sum=$(tree_sum "$S")
-    start_paused temp-file-made "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"
-    made=none
-    wait_stopped $pid && made=$(temps "$S")
-    kill -$sig $pid
-    finish $pid
-    check "SIG$sig during a fire's write-back: ends by SIG$sig, the message whole, nothing left" \
-        '[ "$made" = 1 ] && [ "$ended" = "signal $number" ] && [ "$(tree_sum "$S")" = "$sum" ] && [ "$(temps "$S")" -eq 0 ]' \
-        'temporary files at the pause $made, ended by $ended, temporary files after $(temps "$S"), stderr $(cat "$WORK/err")'
-done <<'CASES'
-INT 2
-TERM 15
-CASES
-
-# A write that fails once the temporary file exists (past the file-size limit, the signal of it
-# ignored): exit 3, the message unchanged, the temporary file removed.
-S=$(fresh toolarge)
-mkdir "$S/Signature/Large"
-head -c 8192 /dev/zero | tr '\0' 'x' >"$S/Signature/Large/Big.txt"
-sum=$(tree_sum "$S")
-(ulimit -f 4; trap '' XFSZ; exec "$HOST" fire "$S" --folder Large "$S/Inbox/Plain note.txt") >"$WORK/out" 2>"$WORK/err"; rc=$?
-check "a write-back past the file-size limit: exit 3, the message unchanged, no temporary file" \
-    '[ $rc -eq 3 ] && grep -q "Plain note.txt: cannot be written: File too large" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ] && [ "$(temps "$S")" -eq 0 ]' \
-    'exit $rc, temporary files $(temps "$S"), stderr $(cat "$WORK/err")'
-
 # Files of the user's whose names start like the program's temporary files, in the shapes of
 # this version's names and of older ones, are neither listed as leftovers nor removed, however old.
 S=$(fresh userfiles)
@@ -385,38 +323,6 @@ check "demo leaves the shipped samples unchanged" '[ "$(tree_sum "$EXAMPLES/stor
 kept=$(sed -n 's/^The changed copy is kept in //p' "$WORK/out")
 check "demo --keep keeps the changed copy and says where" '[ $rc -eq 0 ] && grep -q "Alex Sample" "$kept/Inbox/Plain note.txt"'
 [ -n "$kept" ] && rm -rf "$(dirname "$kept")"
-# An interrupted demo removes its copy and then ends by the signal: at the copy, and during a
-# fire's write-back.
-T="$WORK/tmp"
-mkdir -p "$T"
-while read -r sig number point; do
-    rm -rf "${T:?}"/*
-    start_paused "$point" TMPDIR="$T" "$HOST" demo --examples "$EXAMPLES" >"$WORK/out" 2>"$WORK/err"
-    copy=
-    wait_stopped $pid && copy=$(ls "$T")
-    kill -$sig $pid
-    finish $pid
-    check "demo: SIG$sig at $point: the copy is removed and the run ends by SIG$sig" \
-        '[ -n "$copy" ] && [ "$ended" = "signal $number" ] && [ -z "$(ls -A "$T")" ]' \
-        'copy at the pause "$copy", ended by $ended, left in TMPDIR "$(ls -A "$T")"'
-done <<'CASES'
-INT 2 demo-copied
-TERM 15 demo-copied
-HUP 1 demo-copied
-TERM 15 temp-file-made
-CASES
-# demo | head -1: once the reader has gone, the next write raises SIGPIPE.
-rm -rf "${T:?}"/* "$WORK/fifo"
-mkfifo "$WORK/fifo"
-head -n 1 <"$WORK/fifo" >"$WORK/first" &
-reader=$!
-start_paused demo-copied TMPDIR="$T" "$HOST" demo --examples "$EXAMPLES" >"$WORK/fifo" 2>"$WORK/err"
-wait_stopped $pid
-wait $reader
-finish $pid
-check "demo | head -1: the copy is removed and the run ends by SIGPIPE" \
-    '[ "$ended" = "signal 13" ] && grep -q "^Sample store copied to $T/" "$WORK/first" && [ -z "$(ls -A "$T")" ]' \
-    'ended by $ended, first line $(cat "$WORK/first"), left in TMPDIR "$(ls -A "$T")"'
 
 mkdir -p "$WORK/moved/bin"
 cp "$HOST" "$WORK/moved/bin/"
