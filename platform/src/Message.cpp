@@ -27,12 +27,15 @@ std::unordered_map<const Message*, std::vector<MessageData*>>& Openings()
     return *openings;
 }
 
-std::optional<std::string>& StoredValue(Message& m, ULONG tag)
+// The stored message's value of a stream property, or null for a property the message keeps
+// no stream value of (the tags of MessageData::SlotOf).
+std::optional<std::string>* StoredValue(Message& m, ULONG tag)
 {
     switch (tag) {
-    case PR_BODY_A: return m.body;
-    case PR_BODY_HTML_A: return m.html;
-    default: return m.rtf;
+    case PR_BODY_A: return &m.body;
+    case PR_BODY_HTML_A: return &m.html;
+    case PR_RTF_COMPRESSED: return &m.rtf;
+    default: return nullptr;
     }
 }
 
@@ -67,25 +70,25 @@ const MessageData::Slot* MessageData::SlotOf(ULONG tag) const
     return const_cast<MessageData*>(this)->SlotOf(tag);
 }
 
-const std::optional<std::string>& MessageData::ValueOf(const Slot& slot, ULONG tag) const
+const std::optional<std::string>* MessageData::ValueOf(const Slot& slot, ULONG tag) const
 {
-    return slot.fStored ? StoredValue(*source, tag) : slot.own;
+    return slot.fStored ? StoredValue(*source, tag) : &slot.own;
 }
 
 const std::optional<std::string>* MessageData::Get(ULONG tag) const
 {
     const Slot* slot = SlotOf(tag);
-    return slot ? &ValueOf(*slot, tag) : nullptr;
+    return slot ? ValueOf(*slot, tag) : nullptr;
 }
 
 void MessageData::Set(ULONG tag, std::optional<std::string> value, const StreamView* keep)
 {
     Slot* slot = SlotOf(tag);
-    if (!slot) return;
-    const std::optional<std::string>& old = ValueOf(*slot, tag);
+    const std::optional<std::string>* old = slot ? ValueOf(*slot, tag) : nullptr;
+    if (!old) return;
     for (StreamView* view : views) {
         if (view != keep && view->tag == tag && !view->fOwn) {
-            view->own = old.value_or(std::string());
+            view->own = old->value_or(std::string());
             view->fOwn = true;
         }
     }
@@ -97,24 +100,25 @@ bool MessageData::BodiesChanged() const
 {
     auto differs = [this](const Slot& now, const Slot& opened, ULONG tag) {
         if (now.fStored && opened.fStored) return false;
-        return ValueOf(now, tag) != ValueOf(opened, tag);
+        return *ValueOf(now, tag) != *ValueOf(opened, tag);
     };
     return differs(body, openedBody, PR_BODY_A) || differs(html, openedHtml, PR_BODY_HTML_A);
 }
 
 void MessageData::Detach(ULONG tag)
 {
-    const std::optional<std::string>& stored = StoredValue(*source, tag);
+    const std::optional<std::string>* stored = StoredValue(*source, tag);
+    if (!stored) return;
     for (MessageData* other : Openings()[source]) {
         Slot* slot = other->SlotOf(tag);
         if (other != this && slot->fStored) {  // its streams read its slot, which now has bytes of its own
             slot->fStored = false;
-            slot->own = stored;
+            slot->own = *stored;
         }
         Slot* opened = tag == PR_BODY_A ? &other->openedBody : tag == PR_BODY_HTML_A ? &other->openedHtml : nullptr;
         if (opened && opened->fStored) {
             opened->fStored = false;
-            opened->own = stored;
+            opened->own = *stored;
         }
     }
 }
@@ -126,7 +130,7 @@ void MessageData::Save()
         if (slot.fStored) continue;
         Detach(tag);
         // This opening's streams read the value in place from the stored message from now on.
-        StoredValue(*source, tag) = std::move(slot.own);
+        *StoredValue(*source, tag) = std::move(slot.own);
         slot.own.reset();
         slot.fStored = true;
     }

@@ -58,7 +58,9 @@ struct MessageData {
 private:
     Slot* SlotOf(ULONG tag);
     const Slot* SlotOf(ULONG tag) const;
-    const std::optional<std::string>& ValueOf(const Slot& slot, ULONG tag) const;
+    // The value a slot of tag holds: the stored message's, read in place, or its own; null for
+    // a tag with no stream value.
+    const std::optional<std::string>* ValueOf(const Slot& slot, ULONG tag) const;
     // Before the stored value of tag is overwritten: what still reads it in place gets a copy.
     void Detach(ULONG tag);
 };

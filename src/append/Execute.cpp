@@ -3,6 +3,8 @@
 #include "append/AppendSignatureBody.h"
 #include "append/SignatureDraw.h"
 #include "mapi/ErrorBox.h"
+#include "mapi/OpenSubfolderByName.h"
+#include "mapi/RowEntryId.h"
 #include "select/LocateSignatureFolder.h"
 
 namespace {
@@ -25,13 +27,6 @@ LPSPropTagArray AsTagArray(const T& spt)
     return reinterpret_cast<LPSPropTagArray>(const_cast<T*>(&spt));
 }
 
-// Whether column iCol of the row holds the entry identifier; a value the store could not give
-// arrives tagged PT_ERROR.
-bool HasEntryId(const SRow& row, ULONG iCol)
-{
-    return row.cValues > iCol && row.lpProps[iCol].ulPropTag == PR_ENTRYID;
-}
-
 // Replaces the "Signature" folder in lpFolder with its immediate subfolder named szFolderName, in
 // any letter case. lpFolder keeps "Signature" when the subfolders cannot be queried; it is empty
 // when none has the name (a success code) or the match cannot be opened (E_FAIL).
@@ -41,29 +36,11 @@ HRESULT OpenNamedSubfolder(LPMDB lpStore, ComRef<IMAPIFolder>& lpFolder, LPSTR s
     HRESULT hr = lpFolder->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpHierarchy.Out());
     if (FAILED(hr)) return hr;
 
-    // The table does the matching, on the rule's own string.
-    SPropValue spvName{};
-    spvName.ulPropTag = PR_DISPLAY_NAME_A;
-    spvName.Value.lpszA = szFolderName;
-    SRestriction sres{};
-    sres.rt = RES_CONTENT;
-    sres.res.resContent.ulFuzzyLevel = FL_FULLSTRING | FL_IGNORECASE;
-    sres.res.resContent.ulPropTag = PR_DISPLAY_NAME_A;
-    sres.res.resContent.lpProp = &spvName;
+    // The table is not needed again once queried, whatever the query gave; the rows go once the
+    // match has been opened.
     RowSet rows;
-    hr = HrQueryAllRows(lpHierarchy.Get(), AsTagArray(sptSubfolder), &sres, nullptr, 0, rows.Out());
-    lpHierarchy.Reset();  // not needed again, whatever the query gave
-    if (FAILED(hr)) return hr;
-
-    lpFolder.Reset();
-    // Names that differ only in letter case all match; the first row is taken.
-    if (!rows || rows->cRows == 0 || !HasEntryId(rows->aRow[0], iSubEid)) return hr;
-    const SBinary& eid = rows->aRow[0].lpProps[iSubEid].Value.bin;
-    ULONG ulObjType = 0;
-    hr = lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr, MAPI_DEFERRED_ERRORS, &ulObjType,
-        AsUnknownOut(lpFolder));
-    rows.Reset();
-    return FAILED(hr) ? E_FAIL : hr;
+    return OpenSubfolderByName(lpStore, lpHierarchy, HierarchyAfterQuery::Release, AsTagArray(sptSubfolder), iSubEid,
+        szFolderName, rows, lpFolder, lpFolder);
 }
 
 // The folder's own count of its messages, 0 when the store cannot tell it.
@@ -126,7 +103,7 @@ HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ActionState& state, LPSTR
     if (!HasEntryId(rows->aRow[n - 1], iMsgEid)) return hr;
 
     const SBinary& eid = rows->aRow[n - 1].lpProps[iMsgEid].Value.bin;
-    hr = AppendSignatureBody(state.lpSession.Get(), eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), cbEntryID, lpEntryID);
+    hr = AppendSignatureBody(state.lpSession.Get(), eid.cb, AsEntryId(eid), cbEntryID, lpEntryID);
     rows.Reset();  // the chosen entry identifier lay in it
     lpContents.Reset();
     return hr;

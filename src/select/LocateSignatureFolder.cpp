@@ -1,24 +1,37 @@
 #include "select/LocateSignatureFolder.h"
 
+#include "mapi/OpenSubfolderByName.h"
+#include "mapi/RowEntryId.h"
+
 namespace {
 
 // Both queries ask for the entry identifier as their second column.
 enum { iKey, iEid, cCols };
 
-// The entry identifier in row 0, or null when there is no row or the row lacks it
-// (a value the row does not have arrives tagged PT_ERROR). Only row 0 is looked at.
-const SBinary* FirstRowEntryId(const SRowSet* lpRows)
-{
-    if (!lpRows || lpRows->cRows == 0) return nullptr;
-    const SRow& row = lpRows->aRow[0];
-    if (row.cValues < cCols || row.lpProps[iEid].ulPropTag != PR_ENTRYID) return nullptr;
-    return &row.lpProps[iEid].Value.bin;
-}
+// What one lookup holds. What is still held at an ending is given back in one fixed order (the
+// subtree's property array, the hierarchy table, the row set, the stores table, the subtree
+// folder), which is not the order of opening, so the destructor spells it out instead of leaning
+// on the order of declaration. The stores rows and table go before the folder query, the subtree
+// before "Signature" is opened.
+struct LocateHold {
+    ComRef<IMAPITable> lpStoresTable;
+    RowSet rows;
+    MapiBuf<SPropValue> lpProps;
+    ComRef<IMAPIFolder> lpSubtree;
+    ComRef<IMAPITable> lpHierarchy;
 
-LPENTRYID AsEntryId(const SBinary& bin)
-{
-    return reinterpret_cast<LPENTRYID>(bin.lpb);
-}
+    LocateHold() = default;
+    LocateHold(const LocateHold&) = delete;
+    LocateHold& operator=(const LocateHold&) = delete;
+    ~LocateHold()
+    {
+        lpProps.Reset();
+        lpHierarchy.Reset();
+        rows.Reset();
+        lpStoresTable.Reset();
+        lpSubtree.Reset();
+    }
+};
 
 }  // namespace
 
@@ -26,15 +39,8 @@ HRESULT LocateSignatureFolder(IMAPISession* lpSession, ComRef<IMsgStore>& lpStor
 {
     lpFolder.Reset();
 
-    // Declared in the reverse of the order in which they must be given back on every ending:
-    // property array, hierarchy table, row set, stores table, subtree folder.
-    ComRef<IMAPIFolder> lpSubtree;
-    ComRef<IMAPITable> lpStoresTable;
-    RowSet rows;
-    ComRef<IMAPITable> lpHierarchy;
-    MapiBuf<SPropValue> lpProps;
-
-    HRESULT hr = lpSession->GetMsgStoresTable(0, lpStoresTable.Out());
+    LocateHold hold;
+    HRESULT hr = lpSession->GetMsgStoresTable(0, hold.lpStoresTable.Out());
     if (FAILED(hr)) return hr;
 
     SizedSPropTagArray(cCols, sptStoreCols) = {cCols, {PR_DEFAULT_STORE, PR_ENTRYID}};
@@ -46,10 +52,10 @@ HRESULT LocateSignatureFolder(IMAPISession* lpSession, ComRef<IMsgStore>& lpStor
     sresDefault.res.resProperty.relop = RELOP_EQ;
     sresDefault.res.resProperty.ulPropTag = PR_DEFAULT_STORE;
     sresDefault.res.resProperty.lpProp = &spvDefault;
-    hr = HrQueryAllRows(lpStoresTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptStoreCols), &sresDefault,
-        nullptr, 0, rows.Out());
+    hr = HrQueryAllRows(hold.lpStoresTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptStoreCols), &sresDefault,
+        nullptr, 0, hold.rows.Out());
     if (FAILED(hr)) return hr;
-    const SBinary* lpStoreEid = FirstRowEntryId(rows.Get());
+    const SBinary* lpStoreEid = FirstRowEntryId(hold.rows.Get(), iEid);
     if (!lpStoreEid) return hr;  // no default store: the store we may hold stays as it is
 
     hr = lpSession->OpenMsgStore(0, lpStoreEid->cb, AsEntryId(*lpStoreEid), nullptr,
@@ -58,8 +64,9 @@ HRESULT LocateSignatureFolder(IMAPISession* lpSession, ComRef<IMsgStore>& lpStor
 
     SizedSPropTagArray(1, sptSubtree) = {1, {PR_IPM_SUBTREE_ENTRYID}};
     ULONG cValues = 0;
-    hr = lpStore->GetProps(reinterpret_cast<LPSPropTagArray>(&sptSubtree), 0, &cValues, lpProps.Out());
+    hr = lpStore->GetProps(reinterpret_cast<LPSPropTagArray>(&sptSubtree), 0, &cValues, hold.lpProps.Out());
     if (FAILED(hr)) return hr;
+    const MapiBuf<SPropValue>& lpProps = hold.lpProps;
     if (!lpProps || cValues < 1) return E_FAIL;
     // A store without an IPM subtree is broken; a success here would pass for an empty list.
     if (PROP_TYPE(lpProps->ulPropTag) == PT_ERROR) return FAILED(lpProps->Value.err) ? lpProps->Value.err : E_FAIL;
@@ -68,35 +75,19 @@ HRESULT LocateSignatureFolder(IMAPISession* lpSession, ComRef<IMsgStore>& lpStor
     // What a folder that cannot be opened reports is the provider's; the callers get E_FAIL.
     ULONG ulObjType = 0;
     hr = lpStore->OpenEntry(lpProps->Value.bin.cb, AsEntryId(lpProps->Value.bin), nullptr, MAPI_DEFERRED_ERRORS,
-        &ulObjType, AsUnknownOut(lpSubtree));
+        &ulObjType, AsUnknownOut(hold.lpSubtree));
     if (FAILED(hr)) return E_FAIL;
 
-    hr = lpSubtree->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpHierarchy.Out());
+    hr = hold.lpSubtree->GetHierarchyTable(MAPI_DEFERRED_ERRORS, hold.lpHierarchy.Out());
     if (FAILED(hr)) return E_FAIL;
 
     // One row set at a time: the stores rows go before the folder query runs.
-    rows.Reset();
-    lpStoresTable.Reset();
+    hold.rows.Reset();
+    hold.lpStoresTable.Reset();
 
+    // The hierarchy table stays open while "Signature" is opened; the subtree goes just before.
     SizedSPropTagArray(cCols, sptFolderCols) = {cCols, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
     CHAR szSignature[] = "Signature";
-    SPropValue spvName{};
-    spvName.ulPropTag = PR_DISPLAY_NAME_A;
-    spvName.Value.lpszA = szSignature;
-    SRestriction sresName{};  // whole name, any letter case: the table matches
-    sresName.rt = RES_CONTENT;
-    sresName.res.resContent.ulFuzzyLevel = FL_FULLSTRING | FL_IGNORECASE;
-    sresName.res.resContent.ulPropTag = PR_DISPLAY_NAME_A;
-    sresName.res.resContent.lpProp = &spvName;
-    hr = HrQueryAllRows(lpHierarchy.Get(), reinterpret_cast<LPSPropTagArray>(&sptFolderCols), &sresName, nullptr,
-        0, rows.Out());
-    if (FAILED(hr)) return hr;
-    const SBinary* lpFolderEid = FirstRowEntryId(rows.Get());
-    if (!lpFolderEid) return hr;  // no "Signature" folder
-
-    lpSubtree.Reset();
-    hr = lpStore->OpenEntry(lpFolderEid->cb, AsEntryId(*lpFolderEid), nullptr, MAPI_DEFERRED_ERRORS, &ulObjType,
-        AsUnknownOut(lpFolder));
-    if (FAILED(hr)) return E_FAIL;
-    return hr;
+    return OpenSubfolderByName(lpStore.Get(), hold.lpHierarchy, HierarchyAfterQuery::Keep,
+        reinterpret_cast<LPSPropTagArray>(&sptFolderCols), iEid, szSignature, hold.rows, hold.lpSubtree, lpFolder);
 }
