@@ -59,6 +59,7 @@ struct Chosen {
     HRESULT hr;
     std::string name;
     std::string badChoice;  // why the given entry could not be chosen (it is not in the list)
+    std::vector<std::string> listed;  // the dialog's list as shown, when an entry was given
 };
 
 // Runs Configure as the mail client does; choose is 1-based, or 0 to ask on the terminal.
@@ -72,7 +73,7 @@ bool RunConfigure(DiskStore& store, int choose, Chosen& chosen, std::string& err
     char szName2[cchFolderNameMax + 1] = {};
     chosen.hr = AnswerSelection(
         [&] { return action->Configure(&callback, szName1, cchFolderNameMax, szName2, cchFolderNameMax); }, choose,
-        chosen.badChoice);
+        chosen.listed, chosen.badChoice);
     PrintBoxes();
     if (chosen.hr == S_OK && chosen.badChoice.empty()) chosen.name = szName1;
     return true;
@@ -184,7 +185,7 @@ int FireOnce(const FireOptions& options, const char* szWho)
     // The rule's parameter, as the store spells its names.
     std::string parameter;
     if (!StoreName(options.folder, parameter)) {
-        std::cerr << szWho << ": --folder " << options.folder
+        std::cerr << szWho << ": --folder " << PrintedSpelling(options.folder)
                   << ": has a character outside code page 1252, the store's, or is no valid UTF-8, so it names no set\n";
         return kExitUsage;
     }
@@ -441,6 +442,10 @@ int Configure(const ConfigureOptions& options)
         std::cerr << "autosig-host configure: " << error << "\n";
         return kExitCouldNotRun;  // the action cannot be loaded or created
     }
+    // The list the number was taken from, as the terminal shows it: the Windows build's list box
+    // sorts as the user's locale collates, so a number can name another set there.
+    for (size_t i = 0; i < chosen.listed.size(); ++i)
+        std::cerr << "  " << (i + 1) << ". " << Printed(chosen.listed[i]) << "\n";
     if (!chosen.badChoice.empty()) return UsageError("configure: " + chosen.badChoice);
     if (chosen.hr != S_OK) {
         std::cerr << "autosig-host configure: no folder chosen (" << HrName(chosen.hr) << ")\n";

@@ -9,6 +9,7 @@
 #include <random>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "Interrupts.h"
 #include "PausePoint.h"
@@ -155,8 +156,10 @@ bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::str
         error = dir.string() + ": cannot be listed: " + ec.message();
         return false;
     }
-    // Byte order of the names, so the tables' order does not depend on the file system.
-    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    // Byte order of the store names, so the tables' order depends neither on the file system nor
+    // on how the build spells file names (UTF-8 sorts "é" before "€", code page 1252 after it).
+    std::sort(entries.begin(), entries.end(),
+        [](const DirEntry& a, const DirEntry& b) { return a.storeName < b.storeName; });
     return true;
 }
 
@@ -397,17 +400,19 @@ bool DiskStore::LoadMessages(const fs::path& dir, standin::Folder& folder, std::
 {
     std::vector<DirEntry> entries;
     if (!ListDirectory(dir, entries, error)) return false;
-    std::vector<std::string> stems;  // in byte order, as the entries
+    // Each stem once, in byte order of its store name (the extension is ASCII in both spellings).
+    std::vector<std::pair<std::string, std::string>> stems;  // store name, as spelled
     for (const DirEntry& e : entries) {
         if (e.kind != DirEntry::File) continue;
         const std::string ext = fs::path(e.name).extension().string();
         if (!IsMessageExtension(ext)) continue;
-        stems.push_back(e.name.substr(0, e.name.size() - ext.size()));
+        stems.emplace_back(e.storeName.substr(0, e.storeName.size() - ext.size()),
+            e.name.substr(0, e.name.size() - ext.size()));
     }
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
-    for (const std::string& stem : stems) {
-        if (!AddMessage(folder, dir / stem, error)) return false;
+    for (const auto& stem : stems) {
+        if (!AddMessage(folder, dir / stem.second, error)) return false;
     }
     return true;
 }

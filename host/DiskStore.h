@@ -3,7 +3,8 @@
 // The tree's root is the IPM subtree of the default store. Each directory is a folder whose
 // display name is the directory's name; each message is one or two files sharing a stem, which
 // is its display name: STEM.txt holds its plain-text body, STEM.html its HTML body, and an empty
-// STEM.msg stands for a message with neither. Entries are listed in byte order of their names.
+// STEM.msg stands for a message with neither. Entries are listed in byte order of their store
+// names.
 // Other files, symbolic links and the program's own files (.autosig-*) are not part of the store.
 //
 // Only what a command needs is read: the names of the top folders, the names of the sets in the
@@ -90,10 +91,10 @@ struct DirEntry {
     enum Kind { Folder, File, Link, Other } kind;
     std::string storeName;  // in the store's code page
 };
-// The entries of dir in byte order of their names, without the program's own files and without
-// names that have no store name (those go to *pNameless when it is given: check names them);
-// entries that vanish while it is listed are left out. False with a reason when dir cannot be
-// listed.
+// The entries of dir in byte order of their store names (code page 1252), without the program's
+// own files and without names that have no store name (those go to *pNameless when it is given:
+// check names them); entries that vanish while it is listed are left out. False with a reason
+// when dir cannot be listed.
 bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::string& error,
     std::vector<fs::path>* pNameless = nullptr);
 // Whether a file name is the program's own (a temporary file or the lock), never a message.

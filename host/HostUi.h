@@ -20,8 +20,10 @@ HWND OwnerWindow();
 
 // Runs call (a Configure) while the user answers its selection dialog: choose is the 1-based
 // entry of the list as shown (sorted), pressed with OK; 0 lets the user answer (on the terminal,
-// or in the dialog itself). error is set when the choice could not be made.
-HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::string& error);
+// or in the dialog itself). With a choice, listed gets the list's entries as shown, top to bottom.
+// error is set when the choice could not be made.
+HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::vector<std::string>& listed,
+    std::string& error);
 
 // Runs call (an Execute) while error boxes are answered with OK.
 HRESULT AnswerBoxes(const std::function<HRESULT()>& call);

@@ -30,13 +30,15 @@ HWND OwnerWindow()
     return e2e::HostWindow();
 }
 
-HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::string& error)
+HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::vector<std::string>& listed,
+    std::string& error)
 {
     if (choose <= 0) return call();
     e2e::WindowDriver driver(ActionModule());
     driver.Script({e2e::ClickEntry(choose - 1), e2e::ClickOk()});
     const HRESULT hr = driver.Drive(call);
     Keep(driver);
+    if (!driver.dialogs.empty()) listed = driver.dialogs.back().entries;
     if (!driver.dialogs.empty() && static_cast<size_t>(choose) > driver.dialogs.back().entries.size()) {
         const size_t c = driver.dialogs.back().entries.size();
         error = "--choose " + std::to_string(choose) + ": the list has " + std::to_string(c) +

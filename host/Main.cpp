@@ -35,7 +35,8 @@ const char szConfigureHelp[] =
     "Runs the action's Configure as the mail client does when the action is added to a rule. The\n"
     "dialog is shown on the terminal (standard error): the sorted list of signature sets, numbered.\n"
     "Type a number to choose it and press OK; a blank line cancels. --choose N picks entry N of the\n"
-    "sorted list without asking. The chosen name, the rule's parameter, is printed on standard output.\n" EXIT_STATUS_TEXT;
+    "sorted list without asking, and shows the numbered list on standard error. The chosen name, the\n"
+    "rule's parameter, is printed on standard output.\n" EXIT_STATUS_TEXT;
 
 const char szFireHelp[] =
     "usage: autosig-host fire STORE --folder NAME MESSAGE [--dry-run] [--at SECONDS] [--wait SECONDS]\n"

@@ -9,12 +9,32 @@
 
 namespace host {
 
+namespace {
+
+// The five bytes of 0x80-0x9F that code page 1252 leaves undefined. The system converts them to
+// and from the control characters of the same number, but they are no characters of the code
+// page, and a name holding one shows as a blank in the dialog: such a name is outside it.
+bool IsUndefinedByte(unsigned char byte)
+{
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+bool HasUndefinedByte(const std::string& name)
+{
+    for (const char byte : name) {
+        if (IsUndefinedByte(static_cast<unsigned char>(byte))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 #ifdef _WIN32
 
 bool StoreName(const std::string& spelled, std::string& name)
 {
     name = spelled;
-    return true;
+    return !HasUndefinedByte(name);
 }
 
 bool StoreName(const std::filesystem::path& fileName, std::string& name)
@@ -29,7 +49,7 @@ bool StoreName(const std::filesystem::path& fileName, std::string& name)
     if (cb <= 0 || fDefaultUsed) return false;
     name.resize(static_cast<size_t>(cb));
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), cchWide, &name[0], cb, nullptr, nullptr);
-    return true;
+    return !HasUndefinedByte(name);
 }
 
 std::string Spelled(const std::string& name)
@@ -63,6 +83,11 @@ std::string Printed(const std::string& name)
     return text;
 }
 
+std::string PrintedSpelling(const std::string& spelled)
+{
+    return Printed(spelled);  // spelled in the ANSI code page, as the store's names
+}
+
 // The C runtime starts in the "C" locale, where a narrow path is read byte for byte as Latin-1;
 // in the user's locale it is read in the ANSI code page, as the command line and ListDirectory
 // spell names. Only the character type: numbers keep the "C" locale's form.
@@ -75,8 +100,9 @@ void ReadNamesInAnsiCodePage()
 
 namespace {
 
-// The characters of 0x80-0x9F in code page 1252. The five bytes that it leaves undefined stand
-// for the control characters of the same number, as the system converts them.
+// The characters of 0x80-0x9F in code page 1252. The five bytes that it leaves undefined are
+// printed as the control characters of the same number, as the system converts them; no name of
+// the store holds them.
 const char32_t kHighCharacters[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // € . ‚ ƒ „ … † ‡
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // ˆ ‰ Š ‹ Œ . Ž .
@@ -158,7 +184,7 @@ bool StoreName(const std::string& spelled, std::string& name)
         if (!NextCharacter(spelled, i, c) || !ToCodePage(c, byte)) return false;
         name += byte;
     }
-    return true;
+    return !HasUndefinedByte(name);
 }
 
 bool StoreName(const std::filesystem::path& fileName, std::string& name)
@@ -176,6 +202,11 @@ std::string Spelled(const std::string& name)
 std::string Printed(const std::string& name)
 {
     return Spelled(name);
+}
+
+std::string PrintedSpelling(const std::string& spelled)
+{
+    return spelled;  // UTF-8 already, or bytes that are not, which are printed as given
 }
 
 std::string SpelledPath(const std::filesystem::path& path)

@@ -2,8 +2,9 @@
 // action) are in code page 1252, the Western default. The host spells file names as its system
 // does: natively in UTF-8, converted to code page 1252 and back here; in the Windows build in the
 // system's ANSI code page, which the names already are (the Wine runs pin it to 1252). A name with
-// a character outside the code page (natively also one that is no valid UTF-8) has no store name:
-// the store leaves it out, and check names it.
+// a character outside the code page (the control characters at its five undefined bytes, 0x81,
+// 0x8D, 0x8F, 0x90 and 0x9D, included; natively also one that is no valid UTF-8) has no store
+// name: the store leaves it out, and check names it.
 #pragma once
 
 #include <filesystem>
@@ -26,6 +27,8 @@ std::string SpelledPath(const std::filesystem::path& path);
 
 // A store name as the host prints it: UTF-8, as its paths are printed.
 std::string Printed(const std::string& name);
+// A name as the host spells it (the command line's), printed the same way.
+std::string PrintedSpelling(const std::string& spelled);
 
 // The Windows build reads narrow names (the command line's, the directory entries') in the ANSI
 // code page; natively nothing to do.

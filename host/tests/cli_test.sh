@@ -332,45 +332,4 @@ cp -r "$EXAMPLES" "$WORK/moved/bin/examples"
 "$WORK/moved/bin/$(basename "$HOST")" demo --at 2 >"$WORK/out" 2>&1; rc=$?
 check "a moved program finds the samples beside it" '[ $rc -eq 0 ] && grep -q "Sample store copied" "$WORK/out"'
 
-# Names outside ASCII: the store's names are in code page 1252, converted from UTF-8 file names,
-# and letters fold as that code page folds them. A name outside it (or no UTF-8) is a finding and
-# is not offered. At 1 second the draw picks position 2 of 2, which a name offered by mistake
-# (é, as Latin-1, sorts after Gruß) would be.
-S=$(fresh names)
-mkdir "$S/Signature/Grüße & Co" "$S/Signature/Ελληνικά"
-printf 'Mit freundlichen Grüßen' >"$S/Signature/Grüße & Co/Gruß.txt"
-printf 'x' >"$S/Signature/Grüße & Co/"$'\xe9t\xe9.txt'
-printf 'x' >"$S/Signature/Ελληνικά/a.txt"
-out=$(printf '3\n' | "$HOST" configure "$S" 2>"$WORK/err"); rc=$?
-check "a set named in UTF-8 outside ASCII is listed and chosen, its name printed as it is spelled" \
-    '[ $rc -eq 0 ] && [ "$out" = "Grüße & Co" ] && grep -qx "  3. Grüße & Co" "$WORK/err"'
-check "a set whose name is outside code page 1252 is not listed" \
-    'grep -qx "  4. Personal" "$WORK/err" && ! grep -q "  5\. " "$WORK/err"'
-before=$(cat "$S/Inbox/Plain note.txt"; printf x)
-"$HOST" fire "$S" --folder "GRÜßE & CO" "$S/Inbox/Plain note.txt" --at 1 >"$WORK/out" 2>&1; rc=$?
-actual=$(cat "$S/Inbox/Plain note.txt"; printf x)
-expected="${before%x}"$'\r\n----\r\n'"Mit freundlichen Grüßenx"
-check "fire with GRÜßE & CO appends the one signature of Grüße & Co" \
-    '[ $rc -eq 0 ] && [ "$actual" = "$expected" ] && grep -qx "rule: GRÜßE & CO" "$WORK/out"'
-"$HOST" fire "$S" --folder "GRÜSSE & CO" "$S/Inbox/Plain note.txt" >"$WORK/out" 2>&1; rc=$?
-check "ß has no capital: GRÜSSE & CO names no set" '[ $rc -eq 0 ] && grep -q "no set named \"GRÜSSE & CO\"" "$WORK/out"'
-sum=$(tree_sum "$S")
-for name in "Ελληνικά" $'\xe9t\xe9'; do
-    "$HOST" fire "$S" --folder "$name" "$S/Inbox/Plain note.txt" >"$WORK/out" 2>"$WORK/err"; rc=$?
-    check "fire --folder with a name outside code page 1252 is a usage error that says why" \
-        '[ $rc -eq 2 ] && grep -q "outside code page 1252" "$WORK/err" && [ "$(tree_sum "$S")" = "$sum" ]'
-done
-"$HOST" check "$S" >"$WORK/out" 2>&1; rc=$?
-latin1="$S/Signature/Grüße & Co/"$'\xe9t\xe9.txt'
-check "check names each name outside code page 1252, with its path, and finds nothing else" \
-    '[ $rc -eq 1 ] && [ "$(grep -vc ": note: " "$WORK/out")" -eq 2 ] &&
-     grep -q "^$S/Signature/Ελληνικά: its name has a character outside code page 1252.*with all it holds; rename it$" "$WORK/out" &&
-     grep -qF "$latin1: its name has a character outside code page 1252, the store'"'"'s, or is no valid UTF-8, so the store leaves it out; rename it" "$WORK/out"'
-F="$WORK/fold"
-rm -rf "$F"; mkdir -p "$F/Signature/Grüße & Co" "$F/Signature/GRÜßE & CO"
-printf 'x' >"$F/Signature/Grüße & Co/a.txt"; printf 'x' >"$F/Signature/GRÜßE & CO/a.txt"
-"$HOST" check "$F" >"$WORK/out" 2>&1; rc=$?
-check "check: sets whose names differ only in letters of code page 1252 that fold" \
-    '[ $rc -eq 1 ] && [ "$(wc -l <"$WORK/out")" -eq 1 ] && grep -qF "$F/Signature/Grüße & Co: a signature set whose name differs from $F/Signature/GRÜßE & CO only in letter case" "$WORK/out"'
-
 finish_tests

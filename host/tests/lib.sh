@@ -113,3 +113,17 @@ finish() {
     ended=$(cat "$WORK/paused.end" 2>/dev/null || echo "not seen to end")
     rc=$ended
 }
+
+# The demo's fires in its output file $1 (carriage returns removed), one a line:
+# CLOCK|MESSAGE|SIGNATURE LINE|RESULT LINE, with MESSAGE as the demo names it (store/Inbox/...)
+# and the first "signature: " and "result: " lines after its "=== fire on" heading.
+demo_fires() {
+    awk '/^=== fire on .* at clock [0-9]+ ===$/ {
+             if (msg != "") print clock "|" msg "|" sig "|" res
+             msg = $0; sub(/^=== fire on /, "", msg); sub(/ at clock [0-9]+ ===$/, "", msg)
+             clock = $(NF - 1); sig = ""; res = ""; next
+         }
+         msg != "" && sig == "" && /^signature: / { sig = $0 }
+         msg != "" && res == "" && /^result: / { res = $0 }
+         END { if (msg != "") print clock "|" msg "|" sig "|" res }' "$1"
+}

@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# autosig-host.exe with the real DLL under Wine, on a store with a set named in UTF-8 "Grüße & Co":
-# listed, and fired on with "GRÜßE & CO", in code page 1252 whatever the machine's locale says
-# (wine-run.sh pins it); a set outside code page 1252 is not listed, and check names it.
+# autosig-host.exe with the real DLL under Wine, on stores named in UTF-8 outside ASCII: names in
+# code page 1252 whatever the machine's locale says (wine-run.sh pins it), "Grüße & Co" listed and
+# fired on with "GRÜßE & CO", and the whole of 0x80-0x9F on the store of names_test.sh
+# (names_store.sh); a name outside code page 1252 is not listed, and check names it.
 # usage: wine_names_test.sh WINE_RUN PREFIX AUTOSIG_HOST_EXE EXAMPLES_DIR
 set -u
 RUN=$1
 PREFIX=$2
 HOST=$3
 EXAMPLES=$4
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-passed=0
-failed=0
-check() { if eval "$2"; then passed=$((passed + 1)); echo "ok: $1"; else failed=$((failed + 1)); echo "FAILED: $1"; fi; }
-# A locale whose ANSI code page would not be 1252, to show that the runner's pin holds.
-host() { LANG=ja_JP.UTF-8 LC_CTYPE=ja_JP.UTF-8 bash "$RUN" --prefix "$PREFIX" "$HOST" "$@" 2>&1 | tr -d '\r'; }
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/names_store.sh"
+
+# The program under Wine, in a locale whose ANSI code page would not be 1252, to show that the
+# runner's pin holds; its output without the console's carriage returns.
+host() {
+    local status=0
+    LANG=ja_JP.UTF-8 LC_CTYPE=ja_JP.UTF-8 bash "$RUN" --prefix "$PREFIX" "$HOST" "$@" >"$WORK/wine-out" \
+        2>"$WORK/wine-err" || status=$?
+    tr -d '\r' <"$WORK/wine-out"
+    tr -d '\r' <"$WORK/wine-err" >&2
+    return "$status"
+}
+listed() { grep "^  [0-9]*\. " "$WORK/err"; }  # the list configure showed, without Wine's own messages
+winpath() { printf 'Z:%s' "${1//\//\\}"; }  # a path as Wine spells it
 
 S="$WORK/store"
 cp -a "$EXAMPLES/store" "$S"
@@ -22,31 +31,68 @@ mkdir "$S/Signature/Grüße & Co" "$S/Signature/日本"
 printf 'Mit freundlichen Grüßen' >"$S/Signature/Grüße & Co/Gruß.txt"
 printf 'x' >"$S/Signature/日本/a.txt"
 
-out=$(host configure "$S" --choose 3)
-check "configure --choose 3 gives Grüße & Co, the third set of the list" '[ "$out" = "Grüße & Co" ]'
-out=$(host configure "$S" --choose 5)
-check "the set outside code page 1252 is not listed: the list has 4 entries" '[[ $out == *"the list has 4 entries"* ]]'
+run host configure "$S" --choose 3
+check "configure --choose 3 gives Grüße & Co, the third set of the list" '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "Grüße & Co" ]'
+check "the set outside code page 1252 is not listed: the list has 4 entries" \
+    '[ "$(listed)" = "$(numbered Business Fun "Grüße & Co" Personal)" ]'
 
 before=$(cat "$S/Inbox/Plain note.txt"; printf x)
-out=$(host fire "$S" --folder "GRÜßE & CO" "$S/Inbox/Plain note.txt")
+run host fire "$S" --folder "GRÜßE & CO" "$S/Inbox/Plain note.txt"
 actual=$(cat "$S/Inbox/Plain note.txt"; printf x)
 expected="${before%x}"$'\r\n----\r\n'"Mit freundlichen Grüßenx"
 check "fire with GRÜßE & CO appends the signature of Grüße & Co" \
-    '[ "$actual" = "$expected" ] && [[ $out == *"rule: GRÜßE & CO"* ]] && [[ $out == *"result: S_OK"* ]]'
+    '[ "$actual" = "$expected" ] && grep -qx "rule: GRÜßE & CO" "$WORK/out" && grep -qx "result: S_OK" "$WORK/out"'
 
-out=$(host check "$S")
+run host check "$S"
 check "check names the set outside code page 1252" \
-    '[[ $out == *"Signature\\日本: its name has a character outside code page 1252"*"rename it"* ]]'
-check "check reads the signature named outside ASCII and finds nothing in Grüße & Co" '[[ $out != *"Gruß"* ]]'
+    'grep -qF "Signature\\日本: its name has a character outside code page 1252" "$WORK/out" && grep -q "rename it$" "$WORK/out"'
+check "check reads the signature named outside ASCII and finds nothing in Grüße & Co" '! grep -q "Gruß" "$WORK/out"'
+
+# The whole of 0x80-0x9F. The system's list box collates as the locale does (Wine's here):
+# punctuation first, ƒ as f beside Fun, Š as S, ™ as TM, so its order is not the native one.
+N="$WORK/every"
+names_store "$N"
+run host configure "$N" --choose 10
+check "configure lists every set of the code page's 0x80-0x9F in the system's order, none of its undefined bytes" \
+    '[ $rc -eq 0 ] && [ "$(listed)" = "$(numbered "– — dashes" "ˆ ˜ ‰ ‹ › accents" "‚single‘ „double“" \
+        "€uro" "… † ‡ • marks" Business "ƒ hooks" Fun Personal "ŠŒŽŸ capitals" "™ trade")" ]'
+check "configure prints the chosen set exactly" '[ "$(cat "$WORK/out")" = "ŠŒŽŸ capitals" ]'
+
+# As natively: at 0 seconds the draw picks position 3 of the set's 4 signatures in the order of
+# their code page bytes, the one whose name holds š œ ž.
+target="$N/Inbox/Plain note.txt"
+{ cat "$target"; printf '\r\n----\r\n'; cat "$N/Signature/ŠŒŽŸ capitals/š œ ž small.txt"; } >"$WORK/expected"
+run host fire "$N" --folder "šœžÿ CAPITALS" "$target" --at 0
+check "fire --folder šœžÿ CAPITALS finds ŠŒŽŸ capitals and appends the right signature byte for byte" \
+    '[ $rc -eq 0 ] && cmp -s "$WORK/expected" "$target"' '$(cmp "$WORK/expected" "$target" 2>&1)'
+check "fire prints the rule's name and the signature's exactly" \
+    'grep -qxF "rule: šœžÿ CAPITALS" "$WORK/out" && grep -qxF "signature: every\\Signature\\ŠŒŽŸ capitals\\š œ ž small" "$WORK/out"'
+sum=$(tree_sum "$N")
+undefined=$'\xc2\x81 control'
+run host fire "$N" --folder "$undefined" "$target"
+check "fire --folder with an undefined byte of code page 1252 is a usage error, as natively" \
+    '[ $rc -eq 2 ] && grep -qF "autosig-host fire: --folder $undefined: has a character outside code page 1252" "$WORK/err" &&
+     [ "$(tree_sum "$N")" = "$sum" ]'
+
+run host check "$N"
+{
+    outside_line "$(winpath "$N/Inbox/"$'\xc2\x9d'" control.txt")"
+    outside_line "$(winpath "$N/Signature/"$'\xc2\x81'" control")" folder
+    outside_line "$(winpath "$N/Signature/"$'\xc2\x8f'" control")" folder
+    outside_line "$(winpath "$N/Signature/€uro/"$'\xc2\x90'" control.txt")"
+    outside_line "$(winpath "$N/Signature/ŠŒŽŸ capitals/"$'\xc2\x8d'" control.txt")"
+} | sort >"$WORK/expected"
+grep -v ": note: " "$WORK/out" | sort >"$WORK/found"
+check "check names each name holding an undefined byte of code page 1252 as outside it, with its path, and nothing else" \
+    '[ $rc -eq 1 ] && cmp -s "$WORK/expected" "$WORK/found"' '$(diff "$WORK/expected" "$WORK/found")'
 
 # A store whose own path has a letter of the code page outside ASCII: locked, read and written.
 J="$WORK/Jürgen/store"
 mkdir -p "$WORK/Jürgen" && cp -a "$EXAMPLES/store" "$J"
 before=$(cat "$J/Inbox/Plain note.txt"; printf x)
-out=$(host fire "$J" --folder Business "$J/Inbox/Plain note.txt" --at 1)
+run host fire "$J" --folder Business "$J/Inbox/Plain note.txt" --at 1
 actual=$(cat "$J/Inbox/Plain note.txt"; printf x)
 check "fire on a store below Jürgen appends a signature and leaves no temporary file" \
-    '[[ $out == *"result: S_OK"* ]] && [[ $actual == "${before%x}"$'"'"'\r\n----\r\n'"'"'* ]] && [ -z "$(find "$J" -name ".autosig-*")" ]'
+    'grep -qx "result: S_OK" "$WORK/out" && [[ $actual == "${before%x}"$'"'"'\r\n----\r\n'"'"'* ]] && [ -z "$(find "$J" -name ".autosig-*")" ]'
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish_tests
