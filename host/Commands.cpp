@@ -391,7 +391,8 @@ int RunDemo(const DemoOptions& options, DemoCopy& copy)
         }
         if (chosen.hr != S_OK || !chosen.badChoice.empty()) {
             std::cerr << "autosig-host demo: configure failed: "
-                      << (!chosen.badChoice.empty() ? chosen.badChoice : HrName(chosen.hr)) << "\n";
+                      << (!chosen.badChoice.empty() ? "the first entry: " + chosen.badChoice : HrName(chosen.hr))
+                      << "\n";
             return kExitFailed;
         }
     }
@@ -440,7 +441,8 @@ int Configure(const ConfigureOptions& options)
         std::cerr << "autosig-host configure: " << error << "\n";
         return kExitCouldNotRun;  // the action cannot be loaded or created
     }
-    if (!chosen.badChoice.empty()) return UsageError("configure: " + chosen.badChoice);
+    if (!chosen.badChoice.empty())
+        return UsageError("configure: --choose " + options.chooseAsGiven + ": " + chosen.badChoice);
     if (chosen.hr != S_OK) {
         std::cerr << "autosig-host configure: no folder chosen (" << HrName(chosen.hr) << ")\n";
         return kExitFailed;

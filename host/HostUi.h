@@ -20,7 +20,8 @@ HWND OwnerWindow();
 
 // Runs call (a Configure) while the user answers its selection dialog: choose is the 1-based
 // entry of the list as shown (sorted), pressed with OK; 0 lets the user answer (on the terminal,
-// or in the dialog itself). error is set when the choice could not be made.
+// or in the dialog itself). error is set when the choice could not be made: "the list has N
+// entries".
 HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::string& error);
 
 // Runs call (an Execute) while error boxes are answered with OK.
