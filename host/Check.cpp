@@ -6,6 +6,7 @@
 //
 // Each kind of finding is one function in one of three tables below: for every entry of a
 // folder, for every file, and for every folder once its entries have been seen.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -386,8 +387,12 @@ void Walk(const fs::path& dir, Level level, bool fStoreIdle, Report& report)
         if (e.kind != DirEntry::File) continue;
         const FileSeen file = SeeFile(path, e.name, level);
         for (FileCheck check : kFileChecks) check(file, report);
-        if (file.fMessage && (folder.stems.empty() || folder.stems.back() != file.stem)) folder.stems.push_back(file.stem);
+        if (file.fMessage) folder.stems.push_back(file.stem);
     }
+    // One message per stem, as the store makes them. A stem's files need not be neighbours in
+    // byte order: "a.html", "a.old.txt", "a.txt".
+    std::sort(folder.stems.begin(), folder.stems.end());
+    folder.stems.erase(std::unique(folder.stems.begin(), folder.stems.end()), folder.stems.end());
     for (FolderCheck check : kFolderChecks) check(folder, report);
     const DirEntry* pSignature = level == Level::Top ? SignatureFolder(folder.entries) : nullptr;
     for (const DirEntry& e : folder.entries) {

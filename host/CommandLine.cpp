@@ -53,7 +53,33 @@ bool CommandLine::Parse(const std::vector<std::string>& args, const std::vector<
         exitCode = Error(reason);
         return false;
     };
-    std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them from the back
+    // --name=value is split here, so that it reads as --name value does: CLI11 would take the
+    // next argument for an empty value, and would let a flag take one.
+    std::vector<std::string> split;
+    std::string wrong;  // the first such argument that is wrong; a help asked for still wins
+    bool fOptions = true;  // until "--"
+    for (const std::string& arg : args) {
+        const size_t iEquals = arg.find('=');
+        if (!fOptions || arg.compare(0, 2, "--") != 0 || iEquals == std::string::npos) {
+            if (arg == "--") fOptions = false;
+            split.push_back(arg);
+            continue;
+        }
+        const std::string name = arg.substr(0, iEquals);
+        auto o = std::find_if(options.begin(), options.end(), [&](const Option& known) { return known.name == name; });
+        if (o != options.end() && !o->needs.empty()) {
+            split.push_back(name);
+            split.push_back(arg.substr(iEquals + 1));
+        } else if (wrong.empty()) {
+            wrong = o != options.end() || name == "--help" ? name + " takes no value" : "unknown option " + name;
+        }
+    }
+    if (!wrong.empty()) {
+        const auto end = std::find(split.begin(), split.end(), std::string("--"));
+        if (std::none_of(split.begin(), end, [](const std::string& arg) { return arg == "-h" || arg == "--help"; }))
+            return fail(wrong);
+    }
+    std::vector<std::string> reversed(split.rbegin(), split.rend());  // CLI11 takes them from the back
     try {
         app->parse(reversed);
     } catch (const CLI::CallForHelp&) {

@@ -1,6 +1,7 @@
-// The parser of one command's line, on CLI11: its options, each given at most once, and its
-// other arguments in order. Every usage error is said the host's way, with its exact reason, and
-// gives exit status 2; --help (-h) prints the command's help and gives 0.
+// The parser of one command's line, on CLI11: its options, each given at most once (a value as
+// "--name value" or "--name=value"), and its other arguments in order. Every usage error is said
+// the host's way, with its exact reason, and gives exit status 2; --help (-h) prints the
+// command's help and gives 0.
 #pragma once
 
 #include <deque>

@@ -393,7 +393,8 @@ int RunDemo(const DemoOptions& options, DemoCopy& copy)
         }
         if (chosen.hr != S_OK || !chosen.badChoice.empty()) {
             std::cerr << "autosig-host demo: configure failed: "
-                      << (!chosen.badChoice.empty() ? chosen.badChoice : HrName(chosen.hr)) << "\n";
+                      << (!chosen.badChoice.empty() ? "the first entry: " + chosen.badChoice : HrName(chosen.hr))
+                      << "\n";
             return kExitFailed;
         }
     }
@@ -446,7 +447,8 @@ int Configure(const ConfigureOptions& options)
     // sorts as the user's locale collates, so a number can name another set there.
     for (size_t i = 0; i < chosen.listed.size(); ++i)
         std::cerr << "  " << (i + 1) << ". " << Printed(chosen.listed[i]) << "\n";
-    if (!chosen.badChoice.empty()) return UsageError("configure: " + chosen.badChoice);
+    if (!chosen.badChoice.empty())
+        return UsageError("configure: --choose " + options.chooseAsGiven + ": " + chosen.badChoice);
     if (chosen.hr != S_OK) {
         std::cerr << "autosig-host configure: no folder chosen (" << HrName(chosen.hr) << ")\n";
         return kExitFailed;

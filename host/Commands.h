@@ -17,6 +17,7 @@ enum ExitCode {
 struct ConfigureOptions {
     std::string store;
     std::optional<int> choose;  // 1-based entry of the sorted list; unset: ask on the terminal
+    std::string chooseAsGiven;  // the entry number as written, for the reason when it is past the list
 };
 int Configure(const ConfigureOptions& options);
 

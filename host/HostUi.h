@@ -21,7 +21,7 @@ HWND OwnerWindow();
 // Runs call (a Configure) while the user answers its selection dialog: choose is the 1-based
 // entry of the list as shown (sorted), pressed with OK; 0 lets the user answer (on the terminal,
 // or in the dialog itself). With a choice, listed gets the list's entries as shown, top to bottom.
-// error is set when the choice could not be made.
+// error is set when the choice could not be made: "the list has N entries".
 HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::vector<std::string>& listed,
     std::string& error);
 

@@ -79,7 +79,7 @@ HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::v
             const LRESULT cEntries = SendDlgItemMessageA(hDlg, IDC_FOLDER_LIST, LB_GETCOUNT, 0, 0);
             for (LRESULT i = 0; i < cEntries; ++i) listed.push_back(EntryText(hDlg, i));
             if (choose > cEntries) {
-                error = "--choose " + std::to_string(choose) + ": the list has " + std::to_string(cEntries) +
+                error = "the list has " + std::to_string(cEntries) +
                     (cEntries == 1 ? " entry" : " entries");
                 standin::ui::Script({standin::ui::Cancel()});
             } else {

@@ -41,7 +41,7 @@ HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::v
     if (!driver.dialogs.empty()) listed = driver.dialogs.back().entries;
     if (!driver.dialogs.empty() && static_cast<size_t>(choose) > driver.dialogs.back().entries.size()) {
         const size_t c = driver.dialogs.back().entries.size();
-        error = "--choose " + std::to_string(choose) + ": the list has " + std::to_string(c) +
+        error = "the list has " + std::to_string(c) +
             (c == 1 ? " entry" : " entries");
     }
     return hr;

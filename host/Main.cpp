@@ -1,5 +1,7 @@
 // autosig-host: a stand-in for the mail client around the action, on a store kept on disk.
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -35,8 +37,8 @@ const char szConfigureHelp[] =
     "Runs the action's Configure as the mail client does when the action is added to a rule. The\n"
     "dialog is shown on the terminal (standard error): the sorted list of signature sets, numbered.\n"
     "Type a number to choose it and press OK; a blank line cancels. --choose N picks entry N of the\n"
-    "sorted list without asking, and shows the numbered list on standard error. The chosen name, the\n"
-    "rule's parameter, is printed on standard output.\n" EXIT_STATUS_TEXT;
+    "sorted list without asking (N in digits: 1, 2, ...), and shows the numbered list on standard\n"
+    "error. The chosen name, the rule's parameter, is printed on standard output.\n" EXIT_STATUS_TEXT;
 
 const char szFireHelp[] =
     "usage: autosig-host fire STORE --folder NAME MESSAGE [--dry-run] [--at SECONDS] [--wait SECONDS]\n"
@@ -47,8 +49,10 @@ const char szFireHelp[] =
     "message's files change only when the action saved it, and then atomically. Runs on one store take\n"
     "turns: a run waits for another that is changing a message.\n"
     "  --dry-run       print the new body instead of writing it\n"
-    "  --at SECONDS    the clock of the random draw (seconds since 1970), so a run can be repeated\n"
-    "  --wait SECONDS  how long to wait for another run that holds the store (default 30)\n" EXIT_STATUS_TEXT;
+    "  --at SECONDS    the clock of the random draw (seconds since 1970, 0 to 4294967295), so a run\n"
+    "                  can be repeated\n"
+    "  --wait SECONDS  how long to wait for another run that holds the store (0 to 86400, default 30)\n"
+    "Numbers are whole and written in digits only.\n" EXIT_STATUS_TEXT;
 
 const char szCheckHelp[] =
     "usage: autosig-host check STORE\n"
@@ -72,16 +76,26 @@ const char szDemoHelp[] =
     "Copies DIR/store (default: the sample store installed with the program) to a temporary folder,\n"
     "configures the first signature set, fires on each sample message and prints each body before and\n"
     "after. The draw is seeded from the clock, so the fires run at clock values 4 seconds apart, from\n"
-    "the host's clock or from --at SECONDS, and each says its clock. The copy is removed at the end,\n"
-    "also when the demo is interrupted (SIGINT, SIGTERM, SIGHUP, SIGPIPE), which then ends it by that\n"
-    "signal; with --keep it stays and its place is printed.\n" EXIT_STATUS_TEXT;
+    "the host's clock or from --at SECONDS (seconds since 1970, 0 to 4294967295, in digits), and each\n"
+    "says its clock. The copy is removed at the end, also when the demo is interrupted (SIGINT,\n"
+    "SIGTERM, SIGHUP, SIGPIPE), which then ends it by that signal; with --keep it stays and its place\n"
+    "is printed.\n" EXIT_STATUS_TEXT;
 
-bool ParseSeconds(const std::string& text, uint32_t& seconds)
+// A whole number as the helps write it: decimal digits only (leading zeros allowed), no sign and
+// no blank. A number too large for unsigned long long reads as its largest value.
+bool ParseWhole(const std::string& text, unsigned long long& value)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
-    const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
-    if (errno != 0 || v > 0xFFFFFFFFull) return false;
+    value = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE) value = ULLONG_MAX;
+    return true;
+}
+
+bool ParseSeconds(const std::string& text, uint32_t& seconds)
+{
+    unsigned long long v = 0;
+    if (!ParseWhole(text, v) || v > 0xFFFFFFFFull) return false;
     seconds = static_cast<uint32_t>(v);
     return true;
 }
@@ -97,11 +111,12 @@ int ConfigureCommand(const std::vector<std::string>& args)
     int exitCode = host::kExitDone;
     if (!line.Parse(args, {"STORE"}, {&options.store}, "takes one STORE", exitCode)) return exitCode;
     if (choose) {
-        char* end = nullptr;
-        const long n = std::strtol(choose->c_str(), &end, 10);
-        if (choose->empty() || !end || *end || n < 1 || n > 1000000)
+        unsigned long long n = 0;
+        if (!ParseWhole(*choose, n) || n < 1)
             return line.Error("--choose " + *choose + ": not an entry number (1, 2, ...)");
-        options.choose = static_cast<int>(n);
+        // Any larger number is past the list as well, and is told so.
+        options.choose = static_cast<int>(std::min<unsigned long long>(n, INT_MAX));
+        options.chooseAsGiven = *choose;
     }
     return host::Configure(options);
 }

@@ -4,6 +4,11 @@
 #   run COMMAND...        runs it with no input, its standard output in $WORK/out, its standard
 #                         error in $WORK/err, its exit status in $rc; the last command run is what a
 #                         failing check reports
+#   run_parallel N COMMAND...
+#                         runs N copies at once, each with no input, "{}" in an argument replaced by
+#                         the copy's number (1 to N); their outputs in $WORK/out and errors in
+#                         $WORK/err, copy by copy, each line led by "[i] "; $rc holds their exit
+#                         statuses in that order, separated by spaces
 #   check NAME CONDITION [WHAT]
 #                         CONDITION is evaluated; when false, prints the condition, the last command
 #                         run with its exit status, output and error, and WHAT (evaluated) if given
@@ -29,6 +34,26 @@ run_with_input() {
     last_command="printf '%s' $(printf '%q' "$input") | $(printf '%q ' "$@")"
     printf '%s' "$input" | "$@" >"$WORK/out" 2>"$WORK/err"
     rc=$?
+}
+run_parallel() {
+    local n=$1 i pids=()
+    shift
+    last_command="$n at once: $(printf '%q ' "$@")"
+    for i in $(seq 1 "$n"); do
+        ("${@//\{\}/$i}" </dev/null >"$WORK/parallel.$i.out" 2>"$WORK/parallel.$i.err"
+            echo $? >"$WORK/parallel.$i.rc") &
+        pids+=($!)
+    done
+    wait "${pids[@]}"
+    : >"$WORK/out"
+    : >"$WORK/err"
+    rc=
+    for i in $(seq 1 "$n"); do
+        sed "s/^/[$i] /" "$WORK/parallel.$i.out" >>"$WORK/out"
+        sed "s/^/[$i] /" "$WORK/parallel.$i.err" >>"$WORK/err"
+        rc="$rc${rc:+ }$(cat "$WORK/parallel.$i.rc")"
+        rm -f "$WORK/parallel.$i".*
+    done
 }
 
 ok() { passed=$((passed + 1)); echo "ok: $1"; }
