@@ -11,7 +11,8 @@ S=$(fresh configure)
 run "$HOST" configure "$S" --choose 1
 check "configure --choose 1 prints the first set of the sorted list" '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "Business" ]'
 run "$HOST" configure "$S" --choose 3
-check "configure --choose 3 prints the third set" '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "Personal" ]'
+check "configure --choose 3 prints the third set, and shows the numbered list it was taken from" \
+    '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "Personal" ] && [ "$(cat "$WORK/err")" = "$(printf "  1. Business\n  2. Fun\n  3. Personal")" ]'
 run_with_input $'2\n' "$HOST" configure "$S"
 check "configure on the terminal: a number chooses" '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "Fun" ]'
 check "configure on the terminal shows the numbered sorted list" \
@@ -160,7 +161,8 @@ chmod u+r "$S/Signature/Fun/Rule.txt"
 
 # The command line. Each table row: the exit status, the one line said on standard error without
 # "autosig-host: " and " (see autosig-host --help)" (empty: nothing is said there), the arguments.
-# A usage error (exit 2) prints nothing on standard output.
+# A usage error (exit 2) prints nothing on standard output. configure --choose also shows the
+# dialog's numbered list on standard error (checked above), which is left out of the comparison.
 cli_table() {  # TITLE, rows on standard input
     local title=$1 status reason args said
     while IFS='|' read -r status reason args; do
@@ -168,7 +170,7 @@ cli_table() {  # TITLE, rows on standard input
         run "$HOST" "$@"
         said=${reason:+autosig-host: $reason (see autosig-host --help)}
         check "$title: ${args//"$S"/STORE}: exit $status${reason:+, \"$reason\"}" \
-            "[ \$rc -eq $status ] && [ \"\$(cat \"\$WORK/err\")\" = $(printf %q "$said") ]$([ "$status" != 2 ] || echo ' && [ ! -s "$WORK/out" ]')"
+            "[ \$rc -eq $status ] && [ \"\$(grep -v '^  [0-9]*\. ' \"\$WORK/err\")\" = $(printf %q "$said") ]$([ "$status" != 2 ] || echo ' && [ ! -s "$WORK/out" ]')"
     done
 }
 M="$S/Inbox/Plain note.txt"
