@@ -51,6 +51,25 @@ run "$HOST" check "$F"
 check "check: sets whose names differ only in letters of code page 1252 that fold" \
     '[ $rc -eq 1 ] && [ "$(wc -l <"$WORK/out")" -eq 1 ] && grep -qF "$F/Signature/Grüße & Co: a signature set whose name differs from $F/Signature/GRÜßE & CO only in letter case" "$WORK/out"'
 
+# The edges of the range that code page 1252 shares with Unicode: U+00A0 (a no-break space) and
+# U+00FF (ÿ) are its bytes 0xA0 and 0xFF; U+0100 (Ā) is outside it.
+E="$WORK/edges"
+nbsp=$'\xc2\xa0'
+mkdir -p "$E/Signature/Best${nbsp}wishes" "$E/Signature/ÿ last" "$E/Signature/Ā outside" "$E/Inbox"
+printf 'no-break' >"$E/Signature/Best${nbsp}wishes/a.txt"
+printf 'y' >"$E/Signature/ÿ last/a.txt"
+printf 'x' >"$E/Signature/Ā outside/a.txt"
+run "$HOST" configure "$E" --choose 1
+check "configure lists the sets named with U+00A0 and U+00FF, not the one with U+0100" \
+    '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "Best${nbsp}wishes" ] && [ "$(cat "$WORK/err")" = "$(numbered "Best${nbsp}wishes" "ÿ last")" ]'
+printf 'Hi\r\n' >"$E/Inbox/m.txt"
+run "$HOST" fire "$E" --folder "BEST${nbsp}WISHES" "$E/Inbox/m.txt"
+check "fire --folder with a no-break space finds its set and appends its signature" \
+    '[ $rc -eq 0 ] && [ "$(cat "$E/Inbox/m.txt")" = "$(printf "Hi\r\n\r\n----\r\nno-break")" ]'
+run "$HOST" check "$E"
+check "check names only the set with U+0100" \
+    '[ $rc -eq 1 ] && [ "$(cat "$WORK/out")" = "$(outside_line "$E/Signature/Ā outside" folder)" ]'
+
 # The whole of 0x80-0x9F (names_store.sh). The dialog lists every set named with a mapped
 # character, sorted by the bytes of code page 1252 with their letters folded (€ at 0x80 first, Š
 # as š at 0x9A after ™), and none named with an undefined one.
