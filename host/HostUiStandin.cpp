@@ -5,8 +5,7 @@
 #include "HostUi.h"
 #include "StoreNames.h"
 #include "resource.h"
-#include "standin/audit.h"
-#include "standin/ui.h"
+#include "standin/user.h"
 
 namespace host {
 

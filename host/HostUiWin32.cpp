@@ -2,7 +2,7 @@
 // played by the window driver it shares with the end-to-end tests; without one the dialog waits for a person.
 #include "HostUi.h"
 #include "WindowDriver.h"
-#include "standin/audit.h"
+#include "standin/world.h"
 
 namespace host {
 
