@@ -60,6 +60,11 @@ void AskOnTerminal(HWND hDlg)
 
 }  // namespace
 
+bool StartPlatform(std::string&)
+{
+    return true;  // the stand-in is linked in
+}
+
 void ResetPlatform()
 {
     standin::Reset();

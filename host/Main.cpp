@@ -7,6 +7,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "HostUi.h"
 #include "ProgramFiles.h"
 #include "StoreNames.h"
 
@@ -184,6 +185,11 @@ const Command kCommands[] = {
 
 int main(int argc, char** argv)
 {
+    std::string why;
+    if (!host::StartPlatform(why)) {
+        std::cerr << "autosig-host: " << why << "\n";
+        return host::kExitCouldNotRun;
+    }
     host::ReadNamesInAnsiCodePage();
     if (argc < 2) return host::UsageError("no command given");
     const std::string name = argv[1];

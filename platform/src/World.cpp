@@ -48,7 +48,7 @@ bool HoldsMessage(const Folder& f, const void* p)
 
 }  // namespace
 
-World::World() : impl(new Impl{this, ++g_worlds, {}, {}}) {}
+World::World() : impl(detail::NewWorldImpl(this)) {}
 
 World::~World() { delete impl; }
 
@@ -123,6 +123,11 @@ bool World::Impl::Reachable(const Entry& entry) const
 }
 
 namespace detail {
+
+World::Impl* NewWorldImpl(World* world)
+{
+    return new World::Impl{world, ++g_worlds, {}, {}};
+}
 
 void ResetOpened()
 {
