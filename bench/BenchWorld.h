@@ -10,7 +10,7 @@
 
 #include "FloorAppend.h"
 #include "autosig/CustomAction.h"
-#include "HostCallback.h"
+#include "FaultingCallback.h"
 #include "standin/world.h"
 
 namespace bench {
@@ -91,7 +91,7 @@ public:
 
 private:
     standin::World world;
-    host::HostCallback host{&world};
+    support::FaultingCallback host{&world};
     standin::Folder* lpSignatures;
     standin::Message* lpTarget;
     std::vector<BYTE> targetId;

@@ -5,31 +5,31 @@ if(AUTOSIG_SANITIZE)
 endif()
 
 add_library(autosig_product STATIC ${AUTOSIG_SOURCES})
-target_include_directories(autosig_product PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
-    ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/platform/sdk)
+target_link_libraries(autosig_product PUBLIC autosig_includes)
 if(AUTOSIG_SANITIZE)
     # What the host lends (its callback) is a COM object, a table of operations, not necessarily
     # an object of C++ with its type information: the check of C++ dynamic types does not apply.
     target_compile_options(autosig_product PRIVATE -fno-sanitize=vptr)
 endif()
 
-# The stand-in platform stands on its own: its own declarations, nothing of the product's. Its two
-# faces: the platform's declarations (platform/sdk), which the product sees too, and the fixture
-# API (platform/fixture), which only the tests, the host program and the benchmarks see.
+# The stand-in platform stands on its own: its own declarations, nothing of the product's. Its
+# three faces: the platform's declarations (platform/sdk), which the product sees too; the store
+# face (platform/store), the message stores and the user a host program builds, reads and plays,
+# which the host program sees; and the test face (platform/fixture), the call log, faults, audit
+# and the tests' own scripting, which only the tests and the benchmarks see (standin_testing).
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
-add_library(standin STATIC ${STANDIN_SOURCES})
-target_include_directories(standin PUBLIC ${PROJECT_SOURCE_DIR}/platform/sdk ${PROJECT_SOURCE_DIR}/platform/fixture)
-
-# The host's callback, for the tests, the host program and the benchmarks: the host's piece.
-add_library(host_callback STATIC ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp)
-target_include_directories(host_callback PUBLIC ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/include)
-target_link_libraries(host_callback PUBLIC standin)
+add_library(standin STATIC ${STANDIN_SOURCES} ${PROJECT_SOURCE_DIR}/platform/store/StoreData.cpp)
+target_include_directories(standin PUBLIC ${PROJECT_SOURCE_DIR}/platform/sdk ${PROJECT_SOURCE_DIR}/platform/store
+    PRIVATE ${PROJECT_SOURCE_DIR}/platform/fixture)
+add_library(standin_testing INTERFACE)
+target_include_directories(standin_testing INTERFACE ${PROJECT_SOURCE_DIR}/platform/fixture)
+target_link_libraries(standin_testing INTERFACE standin)
 
 # The result codes' names, as the host program prints them; the tests print them beside the
 # numbers they compare.
 add_library(host_names STATIC ${PROJECT_SOURCE_DIR}/host/HrNames.cpp)
-target_include_directories(host_names PUBLIC ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/src
-    ${PROJECT_SOURCE_DIR}/platform/sdk)
+target_include_directories(host_names PUBLIC ${PROJECT_SOURCE_DIR}/host)
+target_link_libraries(host_names PUBLIC autosig_includes)
 
 # The module's resources, compiled once by the cross toolchain's resource compiler and linked into
 # every native program with the stand-in, which reads them as the loader reads a module's: its
@@ -47,26 +47,3 @@ add_custom_command(OUTPUT ${AUTOSIG_RES_SOURCE}
     COMMENT "Embedding the module's resources")
 add_library(module_resources STATIC ${AUTOSIG_RES_SOURCE})
 target_link_libraries(standin INTERFACE module_resources)
-
-find_package(GTest REQUIRED)
-include(GoogleTest)
-file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
-# The host's contract, in the test's own numbers; the same file runs against the DLL under Wine.
-list(APPEND TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/contract/NativeHarness.cpp ${PROJECT_SOURCE_DIR}/tests/support/HeldBetweenCalls.cpp)
-add_executable(autosig_tests ${TEST_SOURCES})
-target_link_libraries(autosig_tests PRIVATE autosig_product standin host_callback host_names GTest::gtest
-    GTest::gtest_main)
-target_include_directories(autosig_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/support)
-target_compile_definitions(autosig_tests PRIVATE AUTOSIG_RES_PATH="${AUTOSIG_RES}")
-gtest_discover_tests(autosig_tests DISCOVERY_MODE PRE_TEST)
-
-if(EXISTS ${PROJECT_SOURCE_DIR}/host/CMakeLists.txt)
-    add_subdirectory(host)
-endif()
-if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt AND NOT AUTOSIG_SANITIZE AND NOT AUTOSIG_FUZZ)
-    add_subdirectory(bench)
-endif()
-if(AUTOSIG_FUZZ AND EXISTS ${PROJECT_SOURCE_DIR}/fuzz/CMakeLists.txt)
-    add_subdirectory(fuzz)
-endif()

@@ -12,8 +12,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR bash ${AUTOSIG_WINE_RUN} --prefix ${AUTOSIG_WI
 add_library(autosig SHARED ${AUTOSIG_SOURCES} ${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp
     ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/src/entry/autosig.def)
 set_target_properties(autosig PROPERTIES PREFIX "" OUTPUT_NAME autosig)
-target_include_directories(autosig PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/res
-    ${PROJECT_SOURCE_DIR}/platform/sdk)
+target_link_libraries(autosig PRIVATE autosig_includes)
 # The same bytes from any clone at any time: no build path reaches the image (-ffile-prefix-map),
 # and the link stamps no time into the headers or the export directory (--no-insert-timestamp).
 # Stack protection for the module's own code, with a runtime of its own (src/runtime), so no DLL
@@ -47,42 +46,27 @@ add_test(NAME dll_reproducible COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-
 set_tests_properties(dll_reproducible PROPERTIES TIMEOUT 300)
 
 # The stand-in's message stores as MAPI32.DLL, for programs that load the real module: its MAPI
-# functions under the platform's MAPI32 names (platform/mapi32/mapi32.def), its fixture API (World,
-# the audit) exported to the test programs. The user interface, heap, clock and code page are the
-# system's. Linked without a time stamp, like the module: the preview ships it.
+# functions under the platform's MAPI32 names and its store API (standin/storeapi.h), by the names
+# of platform/mapi32/mapi32.def and no others. The user interface, heap, clock and code page are
+# the system's. Linked without a time stamp, like the module: the preview ships it. The tests'
+# build of it, which also exports the test face, is in tests/wine.
 file(GLOB STANDIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/platform/src/*.cpp)
 list(FILTER STANDIN_SOURCES EXCLUDE REGEX "/(ui|DialogTemplates|ResFile|CodePage)\\.cpp$")
-add_library(standin_mapi32 SHARED ${STANDIN_SOURCES} ${PROJECT_SOURCE_DIR}/platform/mapi32/SystemUi.cpp
-    ${PROJECT_SOURCE_DIR}/platform/mapi32/mapi32.def)
+list(APPEND STANDIN_SOURCES ${PROJECT_SOURCE_DIR}/platform/store/StoreData.cpp
+    ${PROJECT_SOURCE_DIR}/platform/mapi32/SystemUi.cpp ${PROJECT_SOURCE_DIR}/platform/mapi32/StoreApi.cpp)
+set(STANDIN_MAPI32_LINK_OPTIONS -static -static-libgcc -static-libstdc++ -Wl,--exclude-libs,ALL
+    -Wl,--enable-stdcall-fixup -Wl,--no-insert-timestamp)
+add_library(standin_mapi32 SHARED ${STANDIN_SOURCES} ${PROJECT_SOURCE_DIR}/platform/mapi32/mapi32.def)
 set_target_properties(standin_mapi32 PROPERTIES PREFIX "" OUTPUT_NAME MAPI32 SUFFIX .DLL)
-target_include_directories(standin_mapi32 PUBLIC ${PROJECT_SOURCE_DIR}/platform/sdk ${PROJECT_SOURCE_DIR}/platform/fixture)
-target_link_options(standin_mapi32 PRIVATE -static -static-libgcc -static-libstdc++
-    -Wl,--export-all-symbols -Wl,--exclude-libs,ALL -Wl,--enable-stdcall-fixup -Wl,--no-insert-timestamp)
+target_include_directories(standin_mapi32 PRIVATE ${PROJECT_SOURCE_DIR}/platform/sdk ${PROJECT_SOURCE_DIR}/platform/store
+    ${PROJECT_SOURCE_DIR}/platform/fixture)
+target_link_options(standin_mapi32 PRIVATE ${STANDIN_MAPI32_LINK_OPTIONS})
 target_link_libraries(standin_mapi32 PRIVATE uuid)
 
 # A Wine prefix takes a while to create: once, as a test of its own that the others wait for.
 # One Wine test at a time: each run ends by stopping the prefix's Wine server.
 add_test(NAME wine_prefix COMMAND bash ${AUTOSIG_WINE_RUN} --prefix ${AUTOSIG_WINE_PREFIX} --init)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine RESOURCE_LOCK wine TIMEOUT 420)
-
-# The shipped binary end to end: autosig.dll loaded at run time, the system's dialogs driven.
-file(GLOB E2E_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wine/*.cpp)
-list(APPEND E2E_SOURCES ${PROJECT_SOURCE_DIR}/tests/contract/contract_test.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/HeldBetweenCalls.cpp)
-add_executable(autosig-e2e ${E2E_SOURCES} ${PROJECT_SOURCE_DIR}/host/HostCallback.cpp
-    ${PROJECT_SOURCE_DIR}/shared/WindowDriver.cpp)
-target_include_directories(autosig-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine ${PROJECT_SOURCE_DIR}/tests/support
-    ${PROJECT_SOURCE_DIR}/shared
-    ${PROJECT_SOURCE_DIR}/host ${PROJECT_SOURCE_DIR}/include)
-target_link_options(autosig-e2e PRIVATE -static -static-libgcc -static-libstdc++)
-target_link_libraries(autosig-e2e PRIVATE standin_mapi32 user32 kernel32 uuid)
-add_dependencies(autosig-e2e autosig)
-add_test(NAME e2e COMMAND autosig-e2e)
-set_tests_properties(e2e PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
-
-if(EXISTS ${PROJECT_SOURCE_DIR}/host/CMakeLists.txt)
-    add_subdirectory(host)
-endif()
 
 # The Windows package from this build, unpacked and checked against it.
 add_test(NAME package COMMAND bash -c "zip=$(bash \"$0\"/scripts/package.sh --from \"$1\" --out \"$1\"/dist) && bash \"$0\"/scripts/check-package.sh \"$zip\" \"$1\""
@@ -97,20 +81,3 @@ add_test(NAME preview COMMAND bash -c "zip=$(bash \"$0\"/scripts/package.sh --fr
     ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(preview PROPERTIES FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 300)
 
-# A program that overruns a stack buffer with the module's stack protector runtime and flags, and
-# the program that runs it and watches how it ends: on the system as it is, and on one that offers
-# fast-fail and one that lacks it, played through the overrun program's own import table.
-add_executable(stack-overrun ${PROJECT_SOURCE_DIR}/tests/wine/overrun/StackOverrun.cpp
-    ${PROJECT_SOURCE_DIR}/src/runtime/StackProtector.cpp)
-target_compile_options(stack-overrun PRIVATE -fstack-protector-strong)
-target_link_options(stack-overrun PRIVATE -static -static-libgcc)
-add_executable(stack-overrun-e2e ${PROJECT_SOURCE_DIR}/tests/wine/overrun/stack_e2e.cpp
-    ${PROJECT_SOURCE_DIR}/tests/wine/Check.cpp)
-target_include_directories(stack-overrun-e2e PRIVATE ${PROJECT_SOURCE_DIR}/tests/wine)
-target_link_options(stack-overrun-e2e PRIVATE -static -static-libgcc -static-libstdc++)
-add_dependencies(stack-overrun-e2e stack-overrun)
-add_test(NAME stack_overrun COMMAND stack-overrun-e2e StackOverrunEndsTheProcess)
-add_test(NAME stack_overrun_fast_fail COMMAND stack-overrun-e2e StackOverrunWithFastFail)
-add_test(NAME stack_overrun_no_fast_fail COMMAND stack-overrun-e2e StackOverrunWithoutFastFail)
-set_tests_properties(stack_overrun stack_overrun_fast_fail stack_overrun_no_fast_fail PROPERTIES
-    FIXTURES_REQUIRED wine RESOURCE_LOCK wine TIMEOUT 120)

@@ -4,13 +4,15 @@
 # Wine prefix, the stand-in MAPI32.DLL beside the program chosen over Wine's own, the ANSI code
 # page pinned to 1252, and a bound on the time. Returns the program's exit code; a program that outlives the bound is killed (124).
 #
-#   bash cmake/wine-run.sh [--prefix DIR] [--timeout SECONDS] [--display N] PROGRAM.exe [ARGS...]
+#   bash cmake/wine-run.sh [--prefix DIR] [--timeout SECONDS] [--display N] [--no-override] PROGRAM.exe [ARGS...]
 #   bash cmake/wine-run.sh [--prefix DIR] --init       create the prefix, run nothing
 #
 #   --prefix DIR     the Wine prefix; created on first use (wineboot), reused afterwards.
 #                    Default: wine-prefix beside PROGRAM.
 #   --timeout SECS   bound on the program's run (default 180, or $AUTOSIG_WINE_TIMEOUT).
 #   --display N      use the running X display :N instead of starting a virtual one.
+#   --no-override    let Wine take its own MAPI32.DLL over the one beside the program, as a
+#                    user's Wine does without WINEDLLOVERRIDES.
 #
 # Runs in one prefix are serialised by a lock beside it: at the end of each run the prefix's Wine
 # server and everything it started is stopped, so nothing outlives the run or holds its output.
@@ -19,6 +21,7 @@ set -euo pipefail
 prefix=
 display=
 init_only=0
+override_mapi32=1
 run_timeout=${AUTOSIG_WINE_TIMEOUT:-180}
 # A fresh prefix takes about 20 s on a quiet machine; leave room for a slow, busy one.
 init_timeout=300
@@ -35,13 +38,14 @@ while (($# > 0)); do
         --timeout) run_timeout=${2:?--timeout needs seconds}; shift 2 ;;
         --display) display=${2:?--display needs a display number}; shift 2 ;;
         --init) init_only=1; shift ;;
+        --no-override) override_mapi32=0; shift ;;
         --) shift; break ;;
         -*) die "unknown option $1" ;;
         *) break ;;
     esac
 done
 if ((!init_only)); then
-    (($# > 0)) || die "usage: wine-run.sh [--prefix DIR] [--timeout SECONDS] [--display N] PROGRAM [ARGS...]"
+    (($# > 0)) || die "usage: wine-run.sh [--prefix DIR] [--timeout SECONDS] [--display N] [--no-override] PROGRAM [ARGS...]"
     [[ -f $1 ]] || die "$1: no such program"
     [[ -n $prefix ]] || prefix=$(cd "$(dirname "$1")" && pwd)/wine-prefix
 fi
@@ -135,7 +139,11 @@ fi
 ((!init_only)) || exit 0
 
 # MAPI32.DLL beside the program is the stand-in's; Wine's own has no message store.
-export WINEDLLOVERRIDES="mapi32=n;mscoree,mshtml="
+if ((override_mapi32)); then
+    export WINEDLLOVERRIDES="mapi32=n;mscoree,mshtml="
+else
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+fi
 server_started=1
 rc=0
 timeout -k 10 "$run_timeout" wine "$@" || rc=$?

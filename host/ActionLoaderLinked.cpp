@@ -1,6 +1,6 @@
 // The native host links the action in and starts it as the loader would.
 #include "ActionLoader.h"
-#include "standin/ui.h"
+#include "standin/user.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 extern "C" ICustomAction* WINAPI ExchEntryPoint();

@@ -15,7 +15,6 @@
 #include "Interrupts.h"
 #include "PausePoint.h"
 #include "StoreNames.h"
-#include "standin/audit.h"
 
 namespace host {
 
@@ -80,16 +79,14 @@ bool RunConfigure(DiskStore& store, int choose, Chosen& chosen, std::string& err
 }
 
 // The message that the action opened as the signature: the first message the session opened
-// during the call, which lies in the set the parameter names (names are unique in a folder).
+// during the call, which lies in the set the parameter names.
 const DiskMessage* ChosenSignature(const DiskStore& store)
 {
     if (!store.Set()) return nullptr;
-    for (const standin::Call& call : standin::Calls()) {
-        if (call.op != "IMAPISession::OpenEntry") continue;
-        for (const DiskMessage& m : store.messages) {
-            if (m.folder == store.Set() && call.detail == "message:" + m.message->name + " iid=IID_IMessage") return &m;
-        }
-        return nullptr;
+    const std::vector<const standin::Message*> opened = store.world.OpenedMessages();
+    if (opened.empty()) return nullptr;
+    for (const DiskMessage& m : store.messages) {
+        if (m.folder == store.Set() && m.message == opened.front()) return &m;
     }
     return nullptr;
 }

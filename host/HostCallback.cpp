@@ -1,76 +1,34 @@
-// The host's callback as a test or the host program plays it. The action only borrows the
-// callback, so its reference calls are counted as faults of the action.
+// The host's callback. The host owns it for the length of a call; the action borrows it.
 #include "HostCallback.h"
 
-#include "standin/audit.h"
 #include "standin/world.h"
 
 namespace host {
 
-namespace {
-
-constexpr const char* szObject = "callback";
-
-HRESULT WrongCall(int& cReferenceCalls, const char* op)
-{
-    ++cReferenceCalls;
-    return standin::EndOutsideCall(standin::BeginOutsideCall(op, szObject, false), E_UNEXPECTED);
-}
-
-}  // namespace
-
 STDMETHODIMP HostCallback::QueryInterface(REFIID, void** ppvObject)
 {
     if (ppvObject) *ppvObject = nullptr;
-    WrongCall(cReferenceCalls, "ICustomActionCallback::QueryInterface");
     return E_NOINTERFACE;
 }
 
-// The test owns the callback: reference calls change nothing.
-STDMETHODIMP_(ULONG) HostCallback::AddRef()
-{
-    WrongCall(cReferenceCalls, "ICustomActionCallback::AddRef");
-    return 1;
-}
+STDMETHODIMP_(ULONG) HostCallback::AddRef() { return 1; }
 
-STDMETHODIMP_(ULONG) HostCallback::Release()
-{
-    WrongCall(cReferenceCalls, "ICustomActionCallback::Release");
-    return 1;
-}
+STDMETHODIMP_(ULONG) HostCallback::Release() { return 1; }
 
-STDMETHODIMP HostCallback::Reserved()
-{
-    WrongCall(cReferenceCalls, "ICustomActionCallback::Reserved");
-    return E_NOTIMPL;
-}
+STDMETHODIMP HostCallback::Reserved() { return E_NOTIMPL; }
 
 STDMETHODIMP HostCallback::GetWindow(HWND* phwnd)
 {
-    const standin::OutsideCall call = standin::BeginOutsideCall("ICustomActionCallback::GetWindow", szObject);
-    ++cGetWindow;
-    HRESULT hr = call.fault != S_OK ? call.fault : hrGetWindow;
-    if (!phwnd) {
-        hr = E_INVALIDARG;
-    } else {
-        *phwnd = SUCCEEDED(hr) ? hwnd : nullptr;
-    }
-    return standin::EndOutsideCall(call, hr);
+    if (!phwnd) return E_INVALIDARG;
+    *phwnd = hwnd;
+    return S_OK;
 }
 
-// Without a world the session handed out is null, as a host that gets it wrong would do.
 STDMETHODIMP HostCallback::GetSession(LPMAPISESSION* lppSession)
 {
-    const standin::OutsideCall call = standin::BeginOutsideCall("ICustomActionCallback::GetSession", szObject);
-    ++cGetSession;
-    HRESULT hr = call.fault != S_OK ? call.fault : hrGetSession;
-    if (!lppSession) {
-        hr = E_INVALIDARG;
-    } else {
-        *lppSession = nullptr;
-        if (SUCCEEDED(hr) && world) *lppSession = world->OpenSession();
-    }
-    return standin::EndOutsideCall(call, hr);
+    if (!lppSession) return E_INVALIDARG;
+    *lppSession = world ? world->OpenSession() : nullptr;
+    return *lppSession ? S_OK : MAPI_E_NOT_ENOUGH_MEMORY;
 }
 
 }  // namespace host

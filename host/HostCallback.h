@@ -1,6 +1,6 @@
-// The host's side of the action's callback, as a test or the host program sets it up: GetSession
-// opens a session over a stand-in world, GetWindow hands out the chosen window, each failing with
-// the chosen code. Its calls go in the stand-in's log, where faults apply to them too.
+// The host's side of the action's callback: GetSession opens a session over the store's world,
+// GetWindow hands out the host's window. The action only borrows it: its reference calls change
+// nothing.
 #pragma once
 
 #include "autosig/CustomAction.h"
@@ -15,12 +15,7 @@ class HostCallback : public ICustomActionCallback {
 public:
     explicit HostCallback(standin::World* pWorld) : world(pWorld) {}
 
-    HRESULT hrGetSession = S_OK;  // a failure code makes GetSession fail with it
-    HRESULT hrGetWindow = S_OK;
-    HWND hwnd = reinterpret_cast<HWND>(0x1001);
-    int cGetSession = 0;
-    int cGetWindow = 0;
-    int cReferenceCalls = 0;  // AddRef and Release: the action must never call them
+    HWND hwnd = nullptr;  // the owner of the action's dialog
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppvObject) override;
     STDMETHODIMP_(ULONG) AddRef() override;

@@ -12,6 +12,9 @@
 
 namespace host {
 
+// Makes the platform ready before anything else runs; false with what to do when it cannot be.
+bool StartPlatform(std::string& error);
+
 // Clears what the platform recorded of earlier calls.
 void ResetPlatform();
 

@@ -5,8 +5,7 @@
 #include "HostUi.h"
 #include "StoreNames.h"
 #include "resource.h"
-#include "standin/audit.h"
-#include "standin/ui.h"
+#include "standin/user.h"
 
 namespace host {
 
@@ -60,6 +59,11 @@ void AskOnTerminal(HWND hDlg)
 }
 
 }  // namespace
+
+bool StartPlatform(std::string&)
+{
+    return true;  // the stand-in is linked in
+}
 
 void ResetPlatform()
 {

@@ -2,7 +2,7 @@
 // played by the window driver it shares with the end-to-end tests; without one the dialog waits for a person.
 #include "HostUi.h"
 #include "WindowDriver.h"
-#include "standin/audit.h"
+#include "standin/storeapi.h"
 
 namespace host {
 
@@ -18,6 +18,13 @@ void Keep(const e2e::WindowDriver& driver)
 }
 
 }  // namespace
+
+// The store lives in the preview's MAPI32.DLL, reached by its store API; any other MAPI32.DLL (Wine's
+// own, taken without the override) lacks it.
+bool StartPlatform(std::string& error)
+{
+    return standin::BindStoreApi(error);
+}
 
 void ResetPlatform()
 {

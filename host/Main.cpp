@@ -9,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "HostUi.h"
 #include "ProgramFiles.h"
 #include "StoreNames.h"
 
@@ -199,6 +200,11 @@ const Command kCommands[] = {
 
 int main(int argc, char** argv)
 {
+    std::string why;
+    if (!host::StartPlatform(why)) {
+        std::cerr << "autosig-host: " << why << "\n";
+        return host::kExitCouldNotRun;
+    }
     host::ReadNamesInAnsiCodePage();
     if (argc < 2) return host::UsageError("no command given");
     const std::string name = argv[1];

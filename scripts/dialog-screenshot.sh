@@ -20,7 +20,7 @@ for tool in Xvfb xwininfo import; do
     command -v "$tool" >/dev/null || { echo "dialog-screenshot: $tool is not installed (bash scripts/setup.sh --wine)" >&2; exit 1; }
 done
 for file in autosig-e2e.exe autosig.dll MAPI32.DLL; do
-    [[ -f $build/$file ]] || { echo "dialog-screenshot: $build/$file is missing; build the mingw preset first" >&2; exit 1; }
+    [[ -f $build/e2e/$file ]] || { echo "dialog-screenshot: $build/e2e/$file is missing; build the mingw preset first" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dialog-screenshot.XXXXXX")
@@ -43,7 +43,7 @@ display=$(tr -dc '0-9' <"$work/display")
 # The prefix first, so that the dialog's few seconds are not spent creating it.
 bash cmake/wine-run.sh --prefix "$build/wine-prefix" --init
 bash cmake/wine-run.sh --prefix "$build/wine-prefix" --display "$display" --timeout 60 \
-    "$build/autosig-e2e.exe" --show-dialog >"$work/run.log" 2>&1 &
+    "$build/e2e/autosig-e2e.exe" --show-dialog >"$work/run.log" 2>&1 &
 run_pid=$!
 
 window=

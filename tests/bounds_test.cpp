@@ -12,7 +12,7 @@
 
 #include "autosig/CustomAction.h"
 #include "standin/audit.h"
-#include "HostCallback.h"
+#include "FaultingCallback.h"
 #include "standin/ui.h"
 #include "standin/world.h"
 #include "TestSupport.h"
@@ -113,7 +113,7 @@ public:
     }
 
     standin::World world;
-    host::HostCallback host{&world};
+    support::FaultingCallback host{&world};
     ICustomAction* lpAction = nullptr;
     standin::Message* lpTarget = nullptr;
     standin::Folder* lpSignature = nullptr;

@@ -12,7 +12,7 @@
 #include "select/SelectionDialog.h"
 #include "HeldBetweenCalls.h"
 #include "standin/audit.h"
-#include "HostCallback.h"
+#include "FaultingCallback.h"
 #include "standin/ui.h"
 #include "standin/world.h"
 #include "TestSupport.h"
@@ -61,7 +61,7 @@ const std::vector<std::string> kFolderSessionStore = {"folder:Signature", "sessi
 
 struct ConfigureTest : testing::Test {
     standin::World world;
-    host::HostCallback host{&world};
+    support::FaultingCallback host{&world};
     ICustomAction* lpAction = nullptr;
     NameBuffer name1, name2;
     size_t cActions = 1;  // action objects alive, each of which may keep its own
@@ -351,7 +351,7 @@ TEST_F(ConfigureTest, OffersOnlyNamesThatFitTheFolderName)
 // What each failing step returns and what the object still holds, seen in its last Release.
 struct FailureCase {
     const char* szName;
-    void (*pfnFail)(host::HostCallback&);
+    void (*pfnFail)(support::FaultingCallback&);
     HRESULT hr;
     std::vector<std::string> released;  // by the last Release
 };
@@ -374,14 +374,14 @@ TEST_P(FailureTest, ReturnsTheCodeAndKeepsWhatTheTableSays)
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailureTest,
     testing::Values(
-        FailureCase{"GetSession", [](host::HostCallback& h) { h.hrGetSession = MAPI_E_NETWORK_ERROR; },
+        FailureCase{"GetSession", [](support::FaultingCallback& h) { h.hrGetSession = MAPI_E_NETWORK_ERROR; },
             MAPI_E_NETWORK_ERROR, {}},
         FailureCase{"LocateSignatureFolder",
-            [](host::HostCallback&) { standin::FailOn("IMAPISession::GetMsgStoresTable", 1, MAPI_E_NO_ACCESS); },
+            [](support::FaultingCallback&) { standin::FailOn("IMAPISession::GetMsgStoresTable", 1, MAPI_E_NO_ACCESS); },
             MAPI_E_NO_ACCESS, {}},
-        FailureCase{"GetWindow", [](host::HostCallback& h) { h.hrGetWindow = E_UNEXPECTED; }, E_UNEXPECTED,
+        FailureCase{"GetWindow", [](support::FaultingCallback& h) { h.hrGetWindow = E_UNEXPECTED; }, E_UNEXPECTED,
             kFolderSessionStore},
-        FailureCase{"DialogBoxParamA", [](host::HostCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
+        FailureCase{"DialogBoxParamA", [](support::FaultingCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
             static_cast<HRESULT>(0xFFFFFFFF), kFolderSessionStore}),
     testing::PrintToStringParamName());
 

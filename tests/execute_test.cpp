@@ -14,7 +14,7 @@
 #include "autosig/CustomAction.h"
 #include "HeldBetweenCalls.h"
 #include "standin/audit.h"
-#include "HostCallback.h"
+#include "FaultingCallback.h"
 #include "standin/tables.h"
 #include "standin/ui.h"
 #include "standin/world.h"
@@ -144,7 +144,7 @@ protected:
     std::string TargetBody() const { return lpTarget->body.value_or("<none>"); }
 
     standin::World world;
-    host::HostCallback host{&world};
+    support::FaultingCallback host{&world};
     standin::Folder* lpSignature = nullptr;
     standin::Message* lpTarget = nullptr;
     ICustomAction* lpAction = nullptr;

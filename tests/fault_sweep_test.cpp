@@ -17,7 +17,7 @@
 #include "autosig/CustomAction.h"
 #include "HeldBetweenCalls.h"
 #include "standin/audit.h"
-#include "HostCallback.h"
+#include "FaultingCallback.h"
 #include "standin/tables.h"
 #include "standin/ui.h"
 #include "standin/world.h"
@@ -156,7 +156,7 @@ Observed RunScenario(const Scenario& s, size_t iFault = 0, HRESULT hrFault = S_O
         }
         ui::SetClock(ClockFor(s.cMessages, s.position));
         DllMain(ui::ModuleInstance(), DLL_PROCESS_ATTACH, nullptr);
-        host::HostCallback host(&world);
+        support::FaultingCallback host(&world);
         NameBuffer name1, name2;
 
         ICustomAction* lpAction = ExchEntryPoint();

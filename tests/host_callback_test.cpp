@@ -6,7 +6,7 @@
 #include <string>
 
 #include "standin/audit.h"
-#include "HostCallback.h"
+#include "FaultingCallback.h"
 #include "standin/world.h"
 #include "TestSupport.h"
 
@@ -30,7 +30,7 @@ protected:
     void TearDown() override { standin::Reset(); }
 
     standin::World world;
-    host::HostCallback callback{&world};
+    support::FaultingCallback callback{&world};
 };
 
 TEST_P(HostCallbackTest, GetSession)
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, HostCallbackTest,
 TEST(HostCallbackReferences, AreCountedAndLogged)
 {
     standin::Reset();
-    host::HostCallback callback(nullptr);
+    support::FaultingCallback callback(nullptr);
     callback.AddRef();
     callback.Release();
     EXPECT_EQ(2, callback.cReferenceCalls);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "HostCallback.h"
+#include "FaultingCallback.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
 #include "standin/world.h"
@@ -17,14 +17,14 @@ namespace ui = standin::ui;
 namespace {
 
 // The host's callback, except that a failed GetSession leaves lpLeftBehind in *lppSession.
-class LeavesSessionBehind : public host::HostCallback {
+class LeavesSessionBehind : public support::FaultingCallback {
 public:
-    using host::HostCallback::HostCallback;
+    using support::FaultingCallback::FaultingCallback;
     LPMAPISESSION lpLeftBehind = nullptr;
 
     STDMETHODIMP GetSession(LPMAPISESSION* lppSession) override
     {
-        const HRESULT hr = host::HostCallback::GetSession(lppSession);
+        const HRESULT hr = support::FaultingCallback::GetSession(lppSession);
         if (FAILED(hr) && lppSession) *lppSession = lpLeftBehind;
         return hr;
     }

@@ -157,6 +157,7 @@ void Reset()
     detail::ResetHeap();
     detail::ResetUi();
     detail::ResetTableBehaviour();
+    detail::ResetOpened();
 }
 
 const std::vector<Call>& Calls() { return L().calls; }

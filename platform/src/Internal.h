@@ -41,6 +41,9 @@ inline HRESULT Done(const CallEntry& e, HRESULT hr)
     return hr;
 }
 
+// World.cpp: the messages opened.
+void ResetOpened();
+
 // Objects.cpp
 void ResetObjects();
 size_t CountLiveObjects();

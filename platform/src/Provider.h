@@ -34,6 +34,8 @@ struct World::Impl {
 
 namespace detail {
 
+World::Impl* NewWorldImpl(World* world);  // a new world's identifiers, numbered apart from the others'
+
 std::string TargetName(const World::Impl::Entry* entry);
 
 OptValue StoreProp(World* world, Store& store, ULONG tag);

@@ -9,6 +9,13 @@ namespace {
 
 uint32_t g_worlds = 0;
 
+// The messages opened since Reset, with the world each lies in.
+std::vector<std::pair<const World*, const Message*>>& Opened()
+{
+    static std::vector<std::pair<const World*, const Message*>> opened;
+    return opened;
+}
+
 const char kMagic[3] = {'S', 'T', 'N'};
 const size_t kIdSize = 4 + 3 + 1 + 4 + 4;
 
@@ -41,53 +48,9 @@ bool HoldsMessage(const Folder& f, const void* p)
 
 }  // namespace
 
-Folder& Folder::AddFolder(std::string folderName)
-{
-    folders.push_back(std::make_unique<Folder>());
-    folders.back()->name = std::move(folderName);
-    return *folders.back();
-}
-
-Message& Folder::AddMessage(std::string messageName, std::optional<std::string> bodyText,
-    std::optional<std::string> htmlText)
-{
-    messages.push_back(std::make_unique<Message>());
-    Message& m = *messages.back();
-    m.name = std::move(messageName);
-    m.body = std::move(bodyText);
-    m.html = std::move(htmlText);
-    return m;
-}
-
-Folder* Folder::Child(std::string_view folderName)
-{
-    for (const auto& f : folders)
-        if (f->name == folderName) return f.get();
-    return nullptr;
-}
-
-World::World() : impl(new Impl{this, ++g_worlds, {}, {}}) {}
+World::World() : impl(detail::NewWorldImpl(this)) {}
 
 World::~World() { delete impl; }
-
-Store& World::AddStore(std::string storeName, bool isDefault)
-{
-    stores.push_back(std::make_unique<Store>());
-    Store& s = *stores.back();
-    s.name = std::move(storeName);
-    s.isDefault = isDefault;
-    s.root.name = "IPM_SUBTREE";
-    return s;
-}
-
-Folder& World::AddSignatureRoot(std::string rootName)
-{
-    Store* store = nullptr;
-    for (const auto& s : stores)
-        if (s->isDefault) store = s.get();
-    if (!store) store = &AddStore("Default", true);
-    return store->root.AddFolder(std::move(rootName));
-}
 
 std::vector<BYTE> World::EntryIdOf(const Message& message)
 {
@@ -109,6 +72,14 @@ std::vector<BYTE> World::EntryIdOf(const Folder& folder)
         }
     }
     return {};
+}
+
+std::vector<const Message*> World::OpenedMessages() const
+{
+    std::vector<const Message*> opened;
+    for (const auto& [world, message] : Opened())
+        if (world == this) opened.push_back(message);
+    return opened;
 }
 
 std::string World::Impl::IdOf(char kind, void* p, Store* store)
@@ -152,6 +123,17 @@ bool World::Impl::Reachable(const Entry& entry) const
 }
 
 namespace detail {
+
+World::Impl* NewWorldImpl(World* world)
+{
+    return new World::Impl{world, ++g_worlds, {}, {}};
+}
+
+void ResetOpened()
+{
+    Opened().clear();
+    Opened().shrink_to_fit();
+}
 
 std::string TargetName(const World::Impl::Entry* entry)
 {
@@ -223,8 +205,9 @@ HRESULT OpenEntryOf(ObjectBase& caller, const char* op, World* world, Store* sco
         if (lpulObjType) *lpulObjType = MAPI_FOLDER;
         return Done(e, e.fault);
     }
-    if (!fAnyInterface && *lpInterface != IID_IMessage) return Done(e, MAPI_E_INTERFACE_NOT_SUPPORTED);
     Message* message = static_cast<Message*>(entry->p);
+    if (Recording()) Opened().emplace_back(world, message);
+    if (!fAnyInterface && *lpInterface != IID_IMessage) return Done(e, MAPI_E_INTERFACE_NOT_SUPPORTED);
     if ((ulFlags & MAPI_MODIFY) && message->readOnly) return Done(e, E_ACCESSDENIED);
     const bool fWritable = !message->readOnly && (ulFlags & (MAPI_MODIFY | MAPI_BEST_ACCESS));
     IMessage* lpMessage = NewMessage(world, entry->store, message, fWritable);

@@ -7,7 +7,7 @@
 
 #include "WindowDriver.h"
 #include "autosig/CustomAction.h"
-#include "HostCallback.h"
+#include "FaultingCallback.h"
 #include "standin/world.h"
 
 namespace e2e {
@@ -20,8 +20,8 @@ ICustomAction* NewAction();
 // The callback the host lends to Configure and Execute: the stand-in's, over world, with the host
 // window as the dialog's owner. The action must only call GetWindow and GetSession; anything else
 // is counted in cReferenceCalls.
-struct TestCallback : host::HostCallback {
-    explicit TestCallback(standin::World& world) : host::HostCallback(&world) { hwnd = HostWindow(); }
+struct TestCallback : support::FaultingCallback {
+    explicit TestCallback(standin::World& world) : support::FaultingCallback(&world) { hwnd = HostWindow(); }
 };
 
 // The rule firing as the mail client does it: a new action from the module, Execute with callback
