@@ -46,4 +46,7 @@ bool CreateTempFile(const fs::path& dir, const char* szPrefix, fs::path& temp, s
 // lets this process, its owner and group) and flushes it to disk.
 bool WriteAll(const fs::path& temp, const fs::path& original, const std::string& bytes, std::string& reason);
 
+// The folder the running program lies in; empty when the system does not tell.
+fs::path ProgramDirectory();
+
 }  // namespace host

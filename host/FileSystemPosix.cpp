@@ -129,4 +129,11 @@ bool WriteAll(const fs::path& temp, const fs::path& original, const std::string&
     return fOk;
 }
 
+fs::path ProgramDirectory()
+{
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path();
+}
+
 }  // namespace host

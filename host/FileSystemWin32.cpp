@@ -120,4 +120,12 @@ bool WriteAll(const fs::path& temp, const fs::path& original, const std::string&
     return true;
 }
 
+fs::path ProgramDirectory()
+{
+    char szPath[MAX_PATH * 4];
+    const DWORD cch = GetModuleFileNameA(nullptr, szPath, sizeof szPath);
+    if (cch == 0 || cch >= sizeof szPath) return {};
+    return fs::path(szPath).parent_path();
+}
+
 }  // namespace host
