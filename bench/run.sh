@@ -321,6 +321,81 @@ row("autosig-host fire, peak memory with a %d MiB signature" % sig_mib, "%.1f Mi
     "<= %d MiB" % (goal // mib), "pass" if peak <= goal else "miss")
 shutil.rmtree(work, ignore_errors=True)
 PY
+
+# A fire reads what it needs at any size of set: of the store's regular files it opens for reading
+# the target's and the drawn signature's only (strace's openat, O_RDONLY, files inside the store),
+# for 3 signatures and for 40,000. The Windows build under Wine: the time of a fire on 40,000
+# signatures over one on 3, the median of a few runs, beside Wine's start-up alone (the time of
+# `autosig-host.exe --help`), which both include (printed, no goal).
+echo "== autosig-host: what a fire opens, and its time under Wine, on 3 and 40,000 signatures" >&2
+wine_host=
+if command -v wine >/dev/null && command -v Xvfb >/dev/null; then
+    cmake --build "$mingw" --target autosig-host >/dev/null
+    wine_host=$mingw/autosig-host.exe
+fi
+python3 - "$native/host/autosig-host" "$out/sets" "$quick" "$root/cmake/wine-run.sh" "$wine_host" >>"$rows" <<'PY'
+import os, re, shutil, statistics, subprocess, sys, time
+host, work, quick, wine_run, wine_host = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4], sys.argv[5]
+sizes = (3, 4000 if quick else 40000)
+
+def make_store(path, count):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(os.path.join(path, "Signature", "Set"))
+    os.makedirs(os.path.join(path, "Inbox"))
+    for i in range(count):
+        with open(os.path.join(path, "Signature", "Set", "s%05d.txt" % i), "wb") as f:
+            f.write(b"Signature %d\r\n" % i)
+
+def target(path):
+    m = os.path.join(path, "Inbox", "m.txt")
+    with open(m, "wb") as f:
+        f.write(b"Hi\n")
+    return m
+
+def row(*cells):
+    print("\t".join(cells))
+
+opened = {}
+for n in sizes:
+    store = os.path.join(work, "set%d" % n)
+    make_store(store, n)
+    trace = os.path.join(work, "trace%d" % n)
+    subprocess.run(["strace", "-f", "-qq", "-e", "trace=openat", "-o", trace, host, "fire", store, "--folder", "Set",
+                    target(store), "--at", "5"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    files = []
+    for line in open(trace):
+        m = re.search(r'openat\(AT_FDCWD, "([^"]*)", (O_RDONLY[|A-Z_]*)\) = \d', line)
+        if m and "O_DIRECTORY" not in m.group(2) and m.group(1).startswith(store + "/") and os.path.isfile(m.group(1)):
+            files.append(os.path.relpath(m.group(1), store))
+    opened[n] = files
+    ok = len(files) == 2 and "Inbox/m.txt" in files and any(f.startswith("Signature/Set/") for f in files)
+    row("autosig-host fire, %d signatures: store files opened for reading (strace)" % n,
+        "%d (%s)" % (len(files), ", ".join(sorted(files))), "2 (the target, the drawn signature)",
+        "pass" if ok else "miss")
+
+if not wine_host:
+    row("autosig-host.exe fire under Wine, %d / %d signatures, time" % (sizes[1], sizes[0]),
+        "not measured: Wine or Xvfb is missing (scripts/setup.sh --wine installs them)", "-", "info")
+else:
+    runs = 3 if quick else 5
+    def wine(args):
+        start = time.perf_counter()
+        subprocess.run(["bash", wine_run, wine_host] + args, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        return time.perf_counter() - start
+    def fire(n):
+        store = os.path.join(work, "set%d" % n)
+        return wine(["fire", store, "--folder", "Set", target(store), "--at", "5"])
+    wine(["--help"])  # makes the prefix on a first run
+    start_up = statistics.median(wine(["--help"]) for _ in range(runs))
+    t = {n: statistics.median(fire(n) for _ in range(runs)) for n in sizes}
+    small, large = (t[n] for n in sizes)
+    row("autosig-host.exe fire under Wine, %d / %d signatures, time (median of %d)" % (sizes[1], sizes[0], runs),
+        "%.2f (%.0f ms / %.0f ms; Wine's start-up alone %.0f ms)" % (large / small, large * 1000, small * 1000,
+                                                                     start_up * 1000),
+        "-", "info")
+shutil.rmtree(work, ignore_errors=True)
+PY
 # ---- end of autosig-host ------------------------------------------------------------------------
 
 {

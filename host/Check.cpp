@@ -17,12 +17,8 @@
 
 #include "Commands.h"
 #include "DiskStore.h"
+#include "FileSystem.h"
 #include "StoreLock.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace host {
 
@@ -89,39 +85,6 @@ const DirEntry* SignatureFolder(const std::vector<DirEntry>& entries)
         if (e.kind == DirEntry::Folder && SameName(e.name, "Signature")) return &e;
     }
     return nullptr;
-}
-
-// Opens the file and reads at most cbMax bytes of it; false with the system's reason when it
-// cannot be read. Non-blocking, so a file that turned into a pipe does not hang check.
-bool ReadHead(const fs::path& path, size_t cbMax, std::string& head, std::string& reason)
-{
-    head.assign(cbMax, '\0');
-    size_t cb = 0;
-#ifdef _WIN32
-    // The wide name: path.string() is UTF-8 there, which the narrow fopen would not read.
-    std::FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    cb = cbMax ? std::fread(&head[0], 1, cbMax, f) : 0;
-    std::fclose(f);
-#else
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    while (cb < cbMax) {
-        const ssize_t n = ::read(fd, &head[cb], cbMax - cb);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        cb += static_cast<size_t>(n);
-    }
-    ::close(fd);
-#endif
-    head.resize(cb);
-    return true;
 }
 
 // --- Every entry ---

@@ -230,6 +230,7 @@ int FireOnce(const FireOptions& options, const char* szWho)
 
     Fired fired{};
     if (!RunFire(store, *pTarget, parameter, options.at, fired, error)) return couldNotRun(error);
+    if (!store.loadError.empty()) return couldNotRun(store.loadError);  // the drawn signature
     std::cout << "rule: " << Printed(fired.displayText) << "\n";
     std::cout << "signature: " << (fired.signature ? Relative(store, fired.signature->stem) : std::string("none"))
               << "\n";

@@ -1,26 +1,23 @@
 #include "DiskStore.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "FileSystem.h"
 #include "Interrupts.h"
 #include "PausePoint.h"
 #include "StoreNames.h"
 #include "mapi/MapiPlatform.h"
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace host {
 
@@ -129,32 +126,21 @@ bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::str
 {
     entries.clear();
     if (pNameless) pNameless->clear();
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    if (ec) {
-        error = dir.string() + ": cannot be listed: " + ec.message();
+    std::vector<ListedEntry> listed;
+    std::string reason;
+    if (!ListEntries(dir, listed, reason)) {
+        error = dir.string() + ": cannot be listed: " + reason;
         return false;
     }
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
+    for (const ListedEntry& l : listed) {
         std::string storeName;
-        if (!StoreName(it->path(), storeName)) {  // not part of the store
-            if (pNameless) pNameless->push_back(it->path());
+        if (!StoreName(l.path, storeName)) {  // not part of the store
+            if (pNameless) pNameless->push_back(l.path);
             continue;
         }
-        const std::string name = Spelled(storeName);
+        std::string name = Spelled(storeName);
         if (IsOwnFile(name)) continue;
-        std::error_code ecStatus;
-        const fs::file_status st = it->symlink_status(ecStatus);
-        if (ecStatus) continue;  // gone since it was listed
-        const DirEntry::Kind kind = fs::is_symlink(st) ? DirEntry::Link
-            : fs::is_directory(st)                     ? DirEntry::Folder
-            : fs::is_regular_file(st)                  ? DirEntry::File
-                                                       : DirEntry::Other;
-        entries.push_back(DirEntry{name, kind, storeName});
-    }
-    if (ec) {
-        error = dir.string() + ": cannot be listed: " + ec.message();
-        return false;
+        entries.push_back(DirEntry{std::move(name), l.kind, std::move(storeName), l.readOnly});
     }
     // Byte order of the store names, so the tables' order depends neither on the file system nor
     // on how the build spells file names (UTF-8 sorts "é" before "€", code page 1252 after it).
@@ -166,11 +152,7 @@ bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::str
 bool ReadFileBytes(const fs::path& path, std::string& bytes, std::string& error)
 {
     bytes.clear();
-#ifdef _WIN32
-    std::FILE* f = _wfopen(path.c_str(), L"rb");  // the system's own name: a narrow one is UTF-8 here
-#else
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-#endif
+    std::FILE* f = OpenForReading(path);
     if (!f) {
         error = path.string() + ": cannot be read: " + std::strerror(errno);
         return false;
@@ -199,45 +181,6 @@ bool IsReadOnly(const fs::path& path)
 
 namespace {
 
-// A new, empty file of its own in dir, named so that it never collides with another writer or with
-// what a crash left behind, and short, so that it fits wherever the message's own name fits. It is
-// marked for removal on an interrupt from the moment it exists.
-bool CreateTempFile(const fs::path& dir, fs::path& temp, std::string& error)
-{
-#ifdef _WIN32
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char szName[16];
-        std::snprintf(szName, sizeof szName, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
-        const fs::path candidate = dir / (std::string(szTempPrefix) + szName);
-        SignalBlock block;
-        const HANDLE h = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            CloseHandle(h);
-            MarkTempFile(candidate);
-            temp = candidate;
-            return true;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS) break;
-    }
-    error = dir.string() + ": no temporary file can be made there (error " + std::to_string(GetLastError()) + ")";
-    return false;
-#else
-    std::string name = (dir / (std::string(szTempPrefix) + "XXXXXX")).string();
-    SignalBlock block;
-    const int fd = ::mkstemp(&name[0]);
-    if (fd < 0) {
-        error = dir.string() + ": no temporary file can be made there: " + std::strerror(errno);
-        return false;
-    }
-    MarkTempFile(name);
-    ::close(fd);
-    temp = name;
-    return true;
-#endif
-}
-
 void RemoveTempFile(const fs::path& temp)
 {
     SignalBlock block;
@@ -246,76 +189,12 @@ void RemoveTempFile(const fs::path& temp)
     MarkTempFile(fs::path());
 }
 
-bool WriteAll(const fs::path& temp, const fs::path& original, const std::string& bytes, std::string& reason)
-{
-#ifdef _WIN32
-    // Shared for deletion: the Ctrl+C handler, on a thread of its own, can remove the file while
-    // this one still writes it.
-    const HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING,
-        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        reason = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    size_t done = 0;
-    bool fOk = true;
-    while (fOk && done < bytes.size()) {
-        const DWORD cbPiece = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-        DWORD cbWritten = 0;
-        fOk = WriteFile(h, bytes.data() + done, cbPiece, &cbWritten, nullptr) && cbWritten == cbPiece;
-        done += cbWritten;
-    }
-    fOk = fOk && FlushFileBuffers(h);
-    if (!fOk) reason = "write failed (error " + std::to_string(GetLastError()) + ")";
-    CloseHandle(h);
-    if (!fOk) return false;
-    std::error_code ec;
-    const fs::perms perms = fs::status(original, ec).permissions();
-    if (!ec) fs::permissions(temp, perms, ec);
-    return true;
-#else
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    errno = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bool fOk = done == bytes.size();
-    if (!fOk) reason = errno ? std::strerror(errno) : "short write";
-    // The new file takes the old one's place: its mode, and its owner and group where the
-    // system lets this process give them (root may; others keep their own).
-    struct stat st {};
-    if (fOk && ::stat(original.c_str(), &st) == 0) {
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-            // not ours to give: the file keeps this process's owner and group
-        }
-        if (::fchmod(fd, st.st_mode & 07777) != 0) {
-            fOk = false;
-            reason = std::strerror(errno);
-        }
-    }
-    if (fOk && ::fsync(fd) != 0) {
-        fOk = false;
-        reason = std::strerror(errno);
-    }
-    ::close(fd);
-    return fOk;
-#endif
-}
-
 }  // namespace
 
 bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::string& error)
 {
     fs::path temp;
-    if (!CreateTempFile(path.parent_path(), temp, error)) {
+    if (!CreateTempFile(path.parent_path(), szTempPrefix, temp, error)) {
         error = path.string() + ": cannot be written: " + error;
         return false;
     }
@@ -400,19 +279,48 @@ bool DiskStore::LoadMessages(const fs::path& dir, standin::Folder& folder, std::
 {
     std::vector<DirEntry> entries;
     if (!ListDirectory(dir, entries, error)) return false;
-    // Each stem once, in byte order of its store name (the extension is ASCII in both spellings).
-    std::vector<std::pair<std::string, std::string>> stems;  // store name, as spelled
-    for (const DirEntry& e : entries) {
+    // Each stem once, in byte order of its store name (the extension is ASCII in both spellings),
+    // with the files that the listing shows for it: .txt, .html, .msg.
+    std::map<std::pair<std::string, std::string>, std::array<const DirEntry*, 3>> stems;  // store name, as spelled
+    for (DirEntry& e : entries) {
         if (e.kind != DirEntry::File) continue;
         const std::string ext = fs::path(e.name).extension().string();
         if (!IsMessageExtension(ext)) continue;
-        stems.emplace_back(e.storeName.substr(0, e.storeName.size() - ext.size()),
-            e.name.substr(0, e.name.size() - ext.size()));
+        if (!FileFacts(dir / e.name, e, ext != ".msg", error)) return false;
+        auto& files = stems[{e.storeName.substr(0, e.storeName.size() - ext.size()),
+            e.name.substr(0, e.name.size() - ext.size())}];
+        files[ext == ".txt" ? 0 : ext == ".html" ? 1 : 2] = &e;
     }
-    std::sort(stems.begin(), stems.end());
-    stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
-    for (const auto& stem : stems) {
-        if (!AddMessage(folder, dir / stem.second, error)) return false;
+    for (const auto& [stem, files] : stems) {
+        const DirEntry *txt = files[0], *html = files[1], *msg = files[2];
+        DiskMessage dm{};
+        dm.stem = dir / stem.second;
+        dm.hadBody = txt != nullptr;
+        dm.hadHtml = html != nullptr;
+        standin::Message& message = folder.AddMessage(stem.first);
+        message.readOnly = (txt && txt->readOnly) || (html && html->readOnly) || (!txt && !html && msg->readOnly);
+        // Its bodies are read only when the action opens it.
+        const size_t index = messages.size();
+        message.load = [this, index](standin::Message&) { return ReadBodies(messages[index], loadError); };
+        dm.message = &message;
+        dm.folder = &folder;
+        messages.push_back(std::move(dm));
+    }
+    return true;
+}
+
+bool DiskStore::ReadBodies(DiskMessage& dm, std::string& error)
+{
+    standin::Message& message = *dm.message;
+    std::string bytes;
+    for (const bool fHtml : {false, true}) {
+        if (!(fHtml ? dm.hadHtml : dm.hadBody)) continue;
+        fs::path file = dm.stem;
+        file += fHtml ? ".html" : ".txt";
+        if (!ReadFileBytes(file, bytes, error)) return false;
+        (fHtml ? dm.cbHtml : dm.cbBody) = bytes.size();
+        (fHtml ? dm.hashHtml : dm.hashBody) = Hash(bytes);
+        (fHtml ? message.html : message.body) = std::move(bytes);
     }
     return true;
 }
@@ -450,23 +358,11 @@ bool DiskStore::AddMessage(standin::Folder& folder, const fs::path& stem, std::s
     dm.hadBody = !txt.empty();
     dm.hadHtml = !html.empty();
     standin::Message& message = folder.AddMessage(name);
-    std::string bytes;
-    if (dm.hadBody) {
-        if (!ReadFileBytes(txt, bytes, error)) return false;
-        dm.cbBody = bytes.size();
-        dm.hashBody = Hash(bytes);
-        message.body = std::move(bytes);
-    }
-    if (dm.hadHtml) {
-        if (!ReadFileBytes(html, bytes, error)) return false;
-        dm.cbHtml = bytes.size();
-        dm.hashHtml = Hash(bytes);
-        message.html = std::move(bytes);
-    }
-    message.readOnly = (dm.hadBody && IsReadOnly(txt)) || (dm.hadHtml && IsReadOnly(html)) ||
-        (!dm.hadBody && !dm.hadHtml && IsReadOnly(msg));
     dm.message = &message;
     dm.folder = &folder;
+    if (!ReadBodies(dm, error)) return false;
+    message.readOnly = (dm.hadBody && IsReadOnly(txt)) || (dm.hadHtml && IsReadOnly(html)) ||
+        (!dm.hadBody && !dm.hadHtml && IsReadOnly(msg));
     messages.push_back(std::move(dm));
     return true;
 }
@@ -512,8 +408,14 @@ const DiskMessage* DiskStore::LoadMessage(const fs::path& messagePath, std::stri
         error = messagePath.string() + ": not a message: a file of autosig-host's own";
         return nullptr;
     }
-    for (const DiskMessage& m : messages) {
-        if (m.stem == p) return &m;  // a message of the loaded set
+    for (DiskMessage& m : messages) {
+        if (m.stem != p) continue;
+        // A message of the loaded set: the target's bodies are read now.
+        if (m.message->load) {
+            m.message->load = nullptr;
+            if (!ReadBodies(m, error)) return nullptr;
+        }
+        return &m;
     }
     // The folders on the way, each a real directory of the store.
     standin::Folder* folder = pTop;

@@ -8,7 +8,8 @@
 // Other files, symbolic links and the program's own files (.autosig-*) are not part of the store.
 //
 // Only what a command needs is read: the names of the top folders, the names of the sets in the
-// first "Signature" folder, the messages of one set, and the target message.
+// first "Signature" folder, the one listing of one set, and the target message; a signature's
+// bodies are read when the action opens it.
 #pragma once
 
 #include <filesystem>
@@ -57,6 +58,9 @@ public:
     fs::path root;                      // as given, made absolute
     std::vector<DiskMessage> messages;  // the messages loaded, in the order loaded
     std::vector<DiskFolder> folders;    // the folders loaded below the root
+    // Why a message that the action opened could not be read; empty when all could. A set's
+    // messages are read only when the action opens them.
+    std::string loadError;
 
     standin::Folder* SignatureRoot() const { return pSignature; }  // null: none
     standin::Folder* Set() const { return pSet; }                  // null: none loaded or none named so
@@ -72,6 +76,7 @@ private:
     standin::Folder& AddFolder(standin::Folder& parent, const fs::path& path, const std::string& name);
     bool LoadMessages(const fs::path& dir, standin::Folder& folder, std::string& error);
     bool AddMessage(standin::Folder& folder, const fs::path& stem, std::string& error);
+    bool ReadBodies(DiskMessage& message, std::string& error);
 
     standin::Folder* pTop = nullptr;
     standin::Folder* pSignature = nullptr;
@@ -90,6 +95,7 @@ struct DirEntry {
     std::string name;  // as the host spells file names (StoreNames.h)
     enum Kind { Folder, File, Link, Other } kind;
     std::string storeName;  // in the store's code page
+    bool readOnly = false;  // a file whose owner may not write it (FileFacts tells, where the listing does not)
 };
 // The entries of dir in byte order of their store names (code page 1252), without the program's
 // own files and without names that have no store name (those go to *pNameless when it is given:

@@ -208,6 +208,11 @@ HRESULT OpenEntryOf(ObjectBase& caller, const char* op, World* world, Store* sco
     Message* message = static_cast<Message*>(entry->p);
     if (Recording()) Opened().emplace_back(world, message);
     if (!fAnyInterface && *lpInterface != IID_IMessage) return Done(e, MAPI_E_INTERFACE_NOT_SUPPORTED);
+    if (message->load) {
+        const std::function<bool(Message&)> load = std::move(message->load);
+        message->load = nullptr;
+        if (!load(*message)) return Done(e, MAPI_E_CALL_FAILED);
+    }
     if ((ulFlags & MAPI_MODIFY) && message->readOnly) return Done(e, E_ACCESSDENIED);
     const bool fWritable = !message->readOnly && (ulFlags & (MAPI_MODIFY | MAPI_BEST_ACCESS));
     IMessage* lpMessage = NewMessage(world, entry->store, message, fWritable);
