@@ -223,9 +223,9 @@ void NearHtmlMarker(const FileSeen& f, Report& report)
 void HtmlSignature(const FileSeen& f, Report& report)
 {
     if (f.head && HoldsMarker(*f.head))
-        report.Note(f.path, "an HTML signature (" + Markers("or") + " in its first " + std::to_string(cbSignatureChunk) +
-            " bytes): a message with an HTML body gets it as HTML, one with only a plain-text body gets its tags as "
-            "text; use this set in rules on HTML messages");
+        report.Note(f.path, "an HTML signature (" + Markers("or") + " in its first " +
+            std::to_string(cbSignatureChunk) + " bytes): a message with an HTML body gets it as HTML, one with only a "
+            "plain-text body gets its tags as text; use this set in rules on HTML messages");
 }
 
 using FileCheck = void (*)(const FileSeen&, Report&);

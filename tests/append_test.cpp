@@ -197,8 +197,9 @@ const std::string c_fiveBytesInHtml = "a\r" + c_lineBreak + "b" + c_lineBreak;
 // 20 bytes with "<" as the last: the separator's "HTML>" must not complete it into a marker.
 const std::string c_endsInOpenAngle = "Jo\n" + Filler(16) + "<";
 const std::string c_withLines = "Jo Bloggs\nACME\n";
-// The first chunk, its last bytes a marker.
+// The first chunk, its last bytes a marker; and the first chunk in lines of 20 bytes.
 const std::string c_markerEndingFirstChunk = Filler(cbChunk - c_htmlMarker.size()) + c_htmlMarker;
+const std::string c_linesOfFirstChunk = Repeat(Filler(19) + "\n", cbChunk / 20);
 
 const LONG cbHtmlSeparator = Length(c_htmlSeparator);
 const LONG cbChunkRead = static_cast<LONG>(cbChunk);
@@ -236,9 +237,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, AppendGainTest,
             c_htmlSeparator + WithLineBreaks("a" + c_markerEndingFirstChunk + c_withLines), {}, c_noFault},
         GainCase{"MixedCaseMarker", Target::Html, "<Html>\n" + c_withLines, 0,
             c_htmlSeparator + WithLineBreaks("<Html>\n" + c_withLines), {}, c_noFault},
-        GainCase{"MarkerInLaterChunkOnly", Target::Html, Repeat(Filler(19) + "\n", cbChunk / 20) + c_htmlMarkerUpper + "\n",
-            0, c_htmlSeparator + WithLineBreaks(Repeat(Filler(19) + "\n", cbChunk / 20) + c_htmlMarkerUpper + "\n"), {},
-            c_noFault},
+        GainCase{"MarkerInLaterChunkOnly", Target::Html, c_linesOfFirstChunk + c_htmlMarkerUpper + "\n", 0,
+            c_htmlSeparator + WithLineBreaks(c_linesOfFirstChunk + c_htmlMarkerUpper + "\n"), {}, c_noFault},
         GainCase{"TwentyBytesEndingInOpenAngle", Target::Html, c_endsInOpenAngle, 0,
             c_htmlSeparator + WithLineBreaks(c_endsInOpenAngle),
             {cbHtmlSeparator, Length(WithLineBreaks(c_endsInOpenAngle))}, c_noFault},

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-// Like a file's own constants, these are the including file's own: each file that includes them
-// gets its copy, and the module lays them out as it always has.
+// In an unnamed namespace, as a source file's own constants would be: each file that includes this
+// has its own, nothing of it is shared at link time, and the DLL lays the strings out as it did
+// when the append kept them to itself.
 namespace {
 
 // Written to the end of the target's body before the signature: into its HTML body when it has

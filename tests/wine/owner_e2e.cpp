@@ -46,7 +46,8 @@ E2E_CASE(ConfigureRefusesAnOwnerWindowThatIsGone)
         std::strcpy(sz2, szUntouched);
         WindowDriver driver(ActionModule());
         driver.Script({DoubleClickEntry(0)});
-        const HRESULT hr = driver.Drive([&] { return pAction->Configure(&callback, sz1, cchNameMax, sz2, cchNameMax); });
+        const HRESULT hr =
+            driver.Drive([&] { return pAction->Configure(&callback, sz1, cchNameMax, sz2, cchNameMax); });
         CHECK_EQ(standin::HeldBetweenCalls(), std::string());
         if (fLive) {
             CHECK_HR(hr, S_OK);

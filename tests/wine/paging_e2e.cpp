@@ -51,7 +51,8 @@ E2E_CASE(ExecuteReachesTheChosenMessageOnAPagingProvider)
         // The draw saw one of the two seconds: that one's message, and no other.
         auto Signed = [](uint32_t n) { return "Hello" + c_plainSeparator + "sig " + std::to_string(n); };
         const uint32_t atAfter = ExpectedPosition(after, cMessages);
-        const uint32_t position = BodyText(target.body) == Signed(atAfter) ? atAfter : ExpectedPosition(before, cMessages);
+        const uint32_t position =
+            BodyText(target.body) == Signed(atAfter) ? atAfter : ExpectedPosition(before, cMessages);
         CHECK_EQ(BodyText(target.body), Signed(position));
         CHECK_EQ(target.saves, 1);
         // Each call asks for the rows still needed, at most 100, and gets at most a page.
