@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "append/AppendSignatureBody.h"
+#include "append/SignatureDraw.h"
+#include "autosig/ActionRules.h"
 
 extern "C" ICustomAction* WINAPI ExchEntryPoint();
 
@@ -20,7 +22,7 @@ std::vector<Position> Positions()
 {
     std::vector<Position> positions;
     for (ULONG cMessages : acMessages) {
-        const ULONG nLast = cMessages < 32768 ? cMessages : 32768;
+        const ULONG nLast = cMessages < cSignaturesReachable ? cMessages : ULONG(cSignaturesReachable);
         for (const ULONG n : {ULONG(1), ULONG(100), ULONG(101), nLast}) {
             if (n > nLast) continue;
             bool fSeen = false;
@@ -89,12 +91,12 @@ std::string SignatureText(size_t cb, Breaks breaks)
 AppendWorld::AppendWorld(Target target, Breaks breaks, size_t cbSignature)
     : signatureText(SignatureText(cbSignature, breaks)), copyTarget(cbSignature)
 {
-    // The text holds no HTML marker, so an HTML target gets every line feed as "<BR>".
-    for (size_t i = 0; i < signatureText.size(); i += 200) {
+    // The text holds no HTML marker, so an HTML target gets every line feed as a line break.
+    for (size_t i = 0; i < signatureText.size(); i += cbSignatureChunk) {
         const size_t cbBefore = written.size();
-        for (size_t j = i; j < i + 200 && j < signatureText.size(); ++j) {
+        for (size_t j = i; j < i + cbSignatureChunk && j < signatureText.size(); ++j) {
             if (target == Target::Html && signatureText[j] == '\n')
-                written += "<BR>";
+                written += c_szLineBreak;
             else
                 written += signatureText[j];
         }
@@ -149,11 +151,8 @@ void AppendWorld::ResetTarget()
 
 uint32_t ClockFor(ULONG cMessages, ULONG n)
 {
-    // The generator of the draw: one step from the seed, bits 16 to 30 of the new state.
-    for (uint32_t seed = 1700000000u;; ++seed) {
-        const uint32_t state = seed * 214013u + 2531011u;
-        if (((state >> 16) & 0x7FFF) % cMessages + 1 == n) return seed;
-    }
+    for (uint32_t seed = 1700000000u;; ++seed)
+        if (DrawPosition(seed, cMessages) == n) return seed;
 }
 
 ExecuteWorld::ExecuteWorld(ULONG cMessages) : folderName("Sales")

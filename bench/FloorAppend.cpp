@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "autosig/ActionRules.h"
 #include "mapi/MapiHolders.h"
 
 namespace bench {
@@ -36,11 +37,11 @@ __attribute__((noinline)) HRESULT FloorAppend(LPMAPISESSION lpSession, ULONG cbS
     lpBodyStream->Seek(liZero, STREAM_SEEK_END, nullptr);
     lpSignatureStream->Seek(liZero, STREAM_SEEK_SET, nullptr);
     if (fHtml)
-        lpBodyStream->Write("<HTML><BR>----<BR></HTML>", 25, nullptr);
+        lpBodyStream->Write(c_szHtmlSeparator, sizeof c_szHtmlSeparator - 1, nullptr);
     else
-        lpBodyStream->Write("\r\n----\r\n", 8, nullptr);
+        lpBodyStream->Write(c_szPlainSeparator, sizeof c_szPlainSeparator - 1, nullptr);
 
-    BYTE abChunk[200];
+    BYTE abChunk[cbSignatureChunk];
     const BYTE* pbPiece = written.pb;
     for (size_t i = 0;; ++i) {
         ULONG cbRead = 0;
@@ -72,7 +73,8 @@ __attribute__((noinline)) HRESULT FloorAppend(LPMAPISESSION lpSession, ULONG cbS
 
 __attribute__((noinline)) void CopyInPieces(const BYTE* pbFrom, size_t cb, BYTE* pbTo)
 {
-    for (size_t i = 0; i < cb; i += 200) std::memcpy(pbTo + i, pbFrom + i, cb - i < 200 ? cb - i : 200);
+    for (size_t i = 0; i < cb; i += cbSignatureChunk)
+        std::memcpy(pbTo + i, pbFrom + i, cb - i < cbSignatureChunk ? cb - i : cbSignatureChunk);
 }
 
 }  // namespace bench

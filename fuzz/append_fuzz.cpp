@@ -1,6 +1,7 @@
 // Appends arbitrary signature bodies to targets of both kinds, with streams that deliver fewer
 // bytes per read than asked, and checks what the store keeps against the append rules as they
-// are written down here, apart from the product's own code.
+// are written down here and in the tests' own literals (ActionLiterals.h), apart from the
+// product's own code.
 //
 // An input is
 //   byte 0      bit 0 set: an HTML target (PR_BODY_HTML_A and PR_BODY_A); clear: PR_BODY_A only
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionLiterals.h"
 #include "append/AppendSignatureBody.h"
 #include "standin/audit.h"
 #include "standin/ui.h"
@@ -22,10 +24,7 @@
 
 namespace {
 
-const std::string c_htmlSeparator = "<HTML><BR>----<BR></HTML>";
-const std::string c_plainSeparator = "\r\n----\r\n";
 const std::string c_htmlTargetPlainBody = "the plain body of an HTML message\r\n";
-const size_t cbChunk = 200;  // the most the append asks of one read
 
 struct Input {
     bool fHtml = false;
@@ -51,22 +50,14 @@ Input Parse(const uint8_t* pb, size_t cb)
 
 // The body the target is to keep. The separator goes behind the existing body. Only the bytes the
 // first read delivers are searched for a marker, in exact case; an HTML target whose signature
-// has none there gets every line feed of the signature as "<BR>", a plain target never.
+// has none there gets every line feed of the signature as a line break, a plain target never.
 std::string ExpectedBody(const Input& in)
 {
-    std::string body = in.existing + (in.fHtml ? c_htmlSeparator : c_plainSeparator);
+    if (!in.fHtml) return in.existing + c_plainSeparator + in.signature;
     size_t cbFirst = in.signature.size() < cbChunk ? in.signature.size() : cbChunk;
     if (in.cbReadLimit && in.cbReadLimit < cbFirst) cbFirst = in.cbReadLimit;
-    const std::string first = in.signature.substr(0, cbFirst);
-    const bool fMarker = first.find("<html>") != std::string::npos || first.find("<HTML>") != std::string::npos;
-    if (!in.fHtml || fMarker) return body + in.signature;
-    for (char c : in.signature) {
-        if (c == '\n')
-            body += "<BR>";
-        else
-            body += c;
-    }
-    return body;
+    const bool fMarker = HoldsMarker(in.signature.substr(0, cbFirst));
+    return in.existing + c_htmlSeparator + (fMarker ? in.signature : WithLineBreaks(in.signature));
 }
 
 std::string Show(const std::optional<std::string>& s)
@@ -125,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pb, size_t cb)
         Check(hr == S_OK, "the append did not end with S_OK");
         Check(standin::ui::Boxes().empty(), "a message box was shown");
         for (const standin::Call& call : standin::Calls())
-            if (call.op == "IStream::Read") Check(call.rows > 0 && call.rows <= 200, "a read of more than 200 bytes");
+            if (call.op == "IStream::Read")
+                Check(call.rows > 0 && static_cast<size_t>(call.rows) <= cbChunk, "a read of more than a chunk");
 
         const std::string expected = ExpectedBody(in);
         if (in.fHtml) {

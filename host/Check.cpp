@@ -19,14 +19,11 @@
 #include "DiskStore.h"
 #include "FileSystem.h"
 #include "StoreLock.h"
+#include "autosig/ActionRules.h"
 
 namespace host {
 
 namespace {
-
-constexpr size_t cchFolderNameMax = 259;        // the longest rule parameter the action takes
-constexpr size_t cSignaturesReachable = 32768;  // the draw yields positions 1 to 32768
-constexpr size_t cbMarkerWindow = 200;          // the action looks for its HTML marker in these
 
 // Where a folder lies, for what its entries mean to the action.
 enum class Level {
@@ -156,9 +153,16 @@ void EmptySignature(const FileSeen& f, Report& report)
                                "signature into it or remove it");
 }
 
+// Whether the action takes the signature for HTML: its test, on the bytes its first Read gets.
 bool HoldsMarker(const std::string& head)
 {
-    return head.find("<html>") != std::string::npos || head.find("<HTML>") != std::string::npos;
+    return IsHtmlSignature(head.data(), head.size());
+}
+
+// The markers as a line names them: "<html> nor <HTML>", "<html> or <HTML>".
+std::string Markers(const char* szJoin)
+{
+    return std::string(c_szHtmlMarker) + " " + szJoin + " " + c_szHtmlMarkerUpper;
 }
 
 // "<html" in any letter case, or "<!doctype html": what a reader takes for HTML. The bytes are a
@@ -175,17 +179,17 @@ bool LooksLikeHtml(const std::string& head)
 void NearHtmlMarker(const FileSeen& f, Report& report)
 {
     if (f.head && LooksLikeHtml(*f.head) && !HoldsMarker(*f.head))
-        report.Finding(f.path, "looks like HTML but holds neither <html> nor <HTML> in its first 200 bytes, so a "
-                               "message with an HTML body gets its line feeds as \"<BR>\"; put <html> exactly so "
-                               "near its start");
+        report.Finding(f.path, "looks like HTML but holds neither " + Markers("nor") + " in its first " +
+            std::to_string(cbSignatureChunk) + " bytes, so a message with an HTML body gets its line feeds as \"" +
+            c_szLineBreak + "\"; put " + c_szHtmlMarker + " exactly so near its start");
 }
 
 void HtmlSignature(const FileSeen& f, Report& report)
 {
     if (f.head && HoldsMarker(*f.head))
-        report.Note(f.path, "an HTML signature (<html> or <HTML> in its first 200 bytes): a message with an HTML body "
-                            "gets it as HTML, one with only a plain-text body gets its tags as text; use this set in "
-                            "rules on HTML messages");
+        report.Note(f.path, "an HTML signature (" + Markers("or") + " in its first " +
+            std::to_string(cbSignatureChunk) + " bytes): a message with an HTML body gets it as HTML, one with only a "
+            "plain-text body gets its tags as text; use this set in rules on HTML messages");
 }
 
 using FileCheck = void (*)(const FileSeen&, Report&);
@@ -320,7 +324,7 @@ FileSeen SeeFile(const fs::path& path, const std::string& name, Level level)
     // opened, to see that it can be read.
     const bool fSignature = level == Level::Set && f.ext == ".txt";
     std::string head;
-    if (ReadHead(path, fSignature ? cbMarkerWindow : 0, head, f.unreadable) && fSignature) f.head = head;
+    if (ReadHead(path, fSignature ? cbSignatureChunk : 0, head, f.unreadable) && fSignature) f.head = head;
     return f;
 }
 

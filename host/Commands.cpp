@@ -15,12 +15,12 @@
 #include "Interrupts.h"
 #include "PausePoint.h"
 #include "StoreNames.h"
+#include "autosig/ActionRules.h"
 
 namespace host {
 
 namespace {
 
-constexpr size_t cchFolderNameMax = 259;  // the longest rule parameter the action takes
 // Seconds between the demo's fires. The draw is seeded from the clock in seconds, and with the
 // samples' three signatures the pick stays for about 4 seconds (docs/install.md has the figures).
 constexpr uint32_t cDemoClockStep = 4;

@@ -1,5 +1,6 @@
-// What the tests share: the module's two entry points, result codes compared and shown, and
-// checks of the host's marked buffers that show what a buffer holds.
+// What the tests share: the module's two entry points, the action's rules in the tests' own
+// literals (ActionLiterals.h), result codes compared and shown, and checks of the host's marked
+// buffers that show what a buffer holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionLiterals.h"
 #include "HrNames.h"
 #include "autosig/CustomAction.h"
 
@@ -52,21 +54,6 @@ inline std::string Lines(const std::vector<std::string>& items)
     std::string text;
     for (const std::string& item : items) text += item + '\n';
     return text;
-}
-
-// The draw as its definition states it, written again here so that the module's generator is
-// checked against an independent reading: the seed, one step, bits 16 to 30, then the position.
-inline uint32_t ExpectedPosition(uint32_t seed, uint32_t count)
-{
-    const uint32_t state = seed * 214013u + 2531011u;
-    return ((state >> 16) & 0x7FFF) % count + 1;
-}
-
-// A clock, in seconds since 1970, at which a folder of count messages yields position n.
-inline uint32_t ClockFor(uint32_t count, uint32_t n)
-{
-    for (uint32_t seed = 1700000000u;; ++seed)
-        if (ExpectedPosition(seed, count) == n) return seed;
 }
 
 // Names a row of a table of cases in GoogleTest's messages ("GetParam() = Html"), instead of

@@ -15,8 +15,6 @@
 
 namespace {
 
-const std::string c_htmlSeparator = "<HTML><BR>----<BR></HTML>";
-const std::string c_plainSeparator = "\r\n----\r\n";
 const std::string c_targetHtml = "<p>Dear all</p>";
 const std::string c_targetBody = "Dear all\r\n";
 
@@ -35,12 +33,10 @@ std::string Filler(size_t n)
     return s;
 }
 
-// Every line feed as "<BR>", as an HTML target receives a signature without a marker.
-std::string Converted(const std::string& s)
+// The length of what a Write of s gives the store, as the call log counts it.
+LONG Length(const std::string& s)
 {
-    std::string r;
-    for (char c : s) r += c == '\n' ? std::string("<BR>") : std::string(1, c);
-    return r;
+    return static_cast<LONG>(s.size());
 }
 
 // A signature of 450 bytes in lines: three chunks.
@@ -189,7 +185,7 @@ TEST_P(AppendGainTest, StoresSeparatorAndSignature)
     if (!c.writes.empty()) {
         EXPECT_EQ(c.writes, SizesOf("IStream::Write"));
     }
-    for (LONG cbAsked : SizesOf("IStream::Read")) EXPECT_EQ(200, cbAsked);
+    for (LONG cbAsked : SizesOf("IStream::Read")) EXPECT_EQ(static_cast<LONG>(cbChunk), cbAsked);
     // The signature is only read.
     EXPECT_EQ(0, signature.saves);
     EXPECT_EQ(c.signature, signature.body);
@@ -197,58 +193,71 @@ TEST_P(AppendGainTest, StoresSeparatorAndSignature)
 }
 
 const std::string c_fiveBytes = "a\r\nb\n";
+const std::string c_fiveBytesInHtml = "a\r" + c_lineBreak + "b" + c_lineBreak;
 // 20 bytes with "<" as the last: the separator's "HTML>" must not complete it into a marker.
 const std::string c_endsInOpenAngle = "Jo\n" + Filler(16) + "<";
 const std::string c_withLines = "Jo Bloggs\nACME\n";
+// The first chunk, its last bytes a marker; and the first chunk in lines of 20 bytes.
+const std::string c_markerEndingFirstChunk = Filler(cbChunk - c_htmlMarker.size()) + c_htmlMarker;
+const std::string c_linesOfFirstChunk = Repeat(Filler(19) + "\n", cbChunk / 20);
+
+const LONG cbHtmlSeparator = Length(c_htmlSeparator);
+const LONG cbChunkRead = static_cast<LONG>(cbChunk);
 
 INSTANTIATE_TEST_SUITE_P(Bodies, AppendGainTest,
-    testing::Values(GainCase{"PlainFiveBytes", Target::Plain, c_fiveBytes, 0, c_plainSeparator + c_fiveBytes, {8, 5},
-                        c_noFault},
-        GainCase{"HtmlFiveBytes", Target::Html, c_fiveBytes, 0, c_htmlSeparator + "a\r<BR>b<BR>", {25, 11}, c_noFault},
-        GainCase{"BothBodiesTakesHtml", Target::Both, c_fiveBytes, 0, c_htmlSeparator + "a\r<BR>b<BR>", {},
+    testing::Values(GainCase{"PlainFiveBytes", Target::Plain, c_fiveBytes, 0, c_plainSeparator + c_fiveBytes,
+                        {Length(c_plainSeparator), 5}, c_noFault},
+        GainCase{"HtmlFiveBytes", Target::Html, c_fiveBytes, 0, c_htmlSeparator + c_fiveBytesInHtml,
+            {cbHtmlSeparator, Length(c_fiveBytesInHtml)}, c_noFault},
+        GainCase{"BothBodiesTakesHtml", Target::Both, c_fiveBytes, 0, c_htmlSeparator + c_fiveBytesInHtml, {},
             c_noFault},
         GainCase{"PlainOnlyNeverConverts", Target::Plain, c_withLines, 0, c_plainSeparator + c_withLines, {},
             c_noFault},
         GainCase{"HtmlFailsPlainTaken", Target::Both, c_withLines, 0, c_plainSeparator + c_withLines, {},
             {"IMessage::OpenProperty", 1, MAPI_E_NO_SUPPORT}, true},
-        GainCase{"EmptySignature", Target::Html, "", 0, c_htmlSeparator, {25}, c_noFault},
-        GainCase{"Exactly200", Target::Html, Filler(200), 0, c_htmlSeparator + Filler(200), {25, 200}, c_noFault},
-        GainCase{"Exactly201", Target::Html, Filler(201), 0, c_htmlSeparator + Filler(201), {25, 200, 1}, c_noFault},
-        GainCase{"TwoHundredLineFeeds", Target::Html, std::string(200, '\n'), 0,
-            c_htmlSeparator + Repeat("<BR>", 200), {25, 800}, c_noFault},
-        GainCase{"LineFeedsInEveryChunk", Target::Html, c_longSignature, 0,
-            c_htmlSeparator + Converted(c_longSignature), {}, c_noFault},
-        GainCase{"NoEscaping", Target::Html, "a & b < c\r\n", 0, c_htmlSeparator + "a & b < c\r<BR>", {}, c_noFault},
-        GainCase{"SmallMarker", Target::Html, "<html>x\n</html>\n", 0, c_htmlSeparator + "<html>x\n</html>\n", {},
+        GainCase{"EmptySignature", Target::Html, "", 0, c_htmlSeparator, {cbHtmlSeparator}, c_noFault},
+        GainCase{"Exactly200", Target::Html, Filler(cbChunk), 0, c_htmlSeparator + Filler(cbChunk),
+            {cbHtmlSeparator, cbChunkRead}, c_noFault},
+        GainCase{"Exactly201", Target::Html, Filler(cbChunk + 1), 0, c_htmlSeparator + Filler(cbChunk + 1),
+            {cbHtmlSeparator, cbChunkRead, 1}, c_noFault},
+        GainCase{"TwoHundredLineFeeds", Target::Html, std::string(cbChunk, '\n'), 0,
+            c_htmlSeparator + Repeat(c_lineBreak, cbChunk), {cbHtmlSeparator, cbChunkRead * Length(c_lineBreak)},
             c_noFault},
-        GainCase{"CapitalMarkerKeepsEveryChunk", Target::Html, "<HTML>\n" + c_longSignature, 0,
-            c_htmlSeparator + "<HTML>\n" + c_longSignature, {}, c_noFault},
-        GainCase{"MarkerEndingAt199", Target::Html, Filler(194) + "<html>\n" + c_withLines, 0,
-            c_htmlSeparator + Filler(194) + "<html>\n" + c_withLines, {}, c_noFault},
-        GainCase{"MarkerStartingAt195", Target::Html, Filler(195) + "<html>\n" + c_withLines, 0,
-            c_htmlSeparator + Converted(Filler(195) + "<html>\n" + c_withLines), {}, c_noFault},
+        GainCase{"LineFeedsInEveryChunk", Target::Html, c_longSignature, 0,
+            c_htmlSeparator + WithLineBreaks(c_longSignature), {}, c_noFault},
+        GainCase{"NoEscaping", Target::Html, "a & b < c\r\n", 0, c_htmlSeparator + "a & b < c\r" + c_lineBreak, {},
+            c_noFault},
+        GainCase{"SmallMarker", Target::Html, c_htmlMarker + "x\n</html>\n", 0,
+            c_htmlSeparator + c_htmlMarker + "x\n</html>\n", {}, c_noFault},
+        GainCase{"CapitalMarkerKeepsEveryChunk", Target::Html, c_htmlMarkerUpper + "\n" + c_longSignature, 0,
+            c_htmlSeparator + c_htmlMarkerUpper + "\n" + c_longSignature, {}, c_noFault},
+        GainCase{"MarkerEndingAt199", Target::Html, c_markerEndingFirstChunk + c_withLines, 0,
+            c_htmlSeparator + c_markerEndingFirstChunk + c_withLines, {}, c_noFault},
+        GainCase{"MarkerStartingAt195", Target::Html, "a" + c_markerEndingFirstChunk + c_withLines, 0,
+            c_htmlSeparator + WithLineBreaks("a" + c_markerEndingFirstChunk + c_withLines), {}, c_noFault},
         GainCase{"MixedCaseMarker", Target::Html, "<Html>\n" + c_withLines, 0,
-            c_htmlSeparator + Converted("<Html>\n" + c_withLines), {}, c_noFault},
-        GainCase{"MarkerInLaterChunkOnly", Target::Html, Repeat(Filler(19) + "\n", 10) + "<HTML>\n", 0,
-            c_htmlSeparator + Converted(Repeat(Filler(19) + "\n", 10) + "<HTML>\n"), {}, c_noFault},
+            c_htmlSeparator + WithLineBreaks("<Html>\n" + c_withLines), {}, c_noFault},
+        GainCase{"MarkerInLaterChunkOnly", Target::Html, c_linesOfFirstChunk + c_htmlMarkerUpper + "\n", 0,
+            c_htmlSeparator + WithLineBreaks(c_linesOfFirstChunk + c_htmlMarkerUpper + "\n"), {}, c_noFault},
         GainCase{"TwentyBytesEndingInOpenAngle", Target::Html, c_endsInOpenAngle, 0,
-            c_htmlSeparator + Converted(c_endsInOpenAngle), {25, 23}, c_noFault},
-        GainCase{"ZeroByteDoesNotEndSearch", Target::Html, std::string("x\0y<html>\n", 10), 0,
-            c_htmlSeparator + std::string("x\0y<html>\n", 10), {}, c_noFault},
+            c_htmlSeparator + WithLineBreaks(c_endsInOpenAngle),
+            {cbHtmlSeparator, Length(WithLineBreaks(c_endsInOpenAngle))}, c_noFault},
+        GainCase{"ZeroByteDoesNotEndSearch", Target::Html, std::string("x\0y", 3) + c_htmlMarker + "\n", 0,
+            c_htmlSeparator + std::string("x\0y", 3) + c_htmlMarker + "\n", {}, c_noFault},
         GainCase{"ZeroByteConverted", Target::Html, std::string("x\0\ny", 4), 0,
-            c_htmlSeparator + std::string("x\0<BR>y", 7), {}, c_noFault},
+            c_htmlSeparator + std::string("x\0", 2) + c_lineBreak + "y", {}, c_noFault},
         // Short reads: only what the first read delivered decides.
-        GainCase{"ShortFirstReadHoldsMarker", Target::Html, "ab<html>\n" + c_withLines, 8,
-            c_htmlSeparator + "ab<html>\n" + c_withLines, {25, 8, 8, 8}, c_noFault},
-        GainCase{"ShortFirstReadCutsMarker", Target::Html, "ab<html>\n" + c_withLines, 4,
-            c_htmlSeparator + Converted("ab<html>\n" + c_withLines), {}, c_noFault},
+        GainCase{"ShortFirstReadHoldsMarker", Target::Html, "ab" + c_htmlMarker + "\n" + c_withLines, 8,
+            c_htmlSeparator + "ab" + c_htmlMarker + "\n" + c_withLines, {cbHtmlSeparator, 8, 8, 8}, c_noFault},
+        GainCase{"ShortFirstReadCutsMarker", Target::Html, "ab" + c_htmlMarker + "\n" + c_withLines, 4,
+            c_htmlSeparator + WithLineBreaks("ab" + c_htmlMarker + "\n" + c_withLines), {}, c_noFault},
         // A read with a success code other than S_OK ends the copy; its bytes are not written.
-        GainCase{"WarningOnFirstRead", Target::Html, c_fiveBytes, 0, c_htmlSeparator, {25},
+        GainCase{"WarningOnFirstRead", Target::Html, c_fiveBytes, 0, c_htmlSeparator, {cbHtmlSeparator},
             {"IStream::Read", 1, S_FALSE}},
-        GainCase{"WarningOnLaterRead", Target::Html, Filler(250), 0, c_htmlSeparator + Filler(200), {25, 200},
-            {"IStream::Read", 2, S_FALSE}},
+        GainCase{"WarningOnLaterRead", Target::Html, Filler(cbChunk + 50), 0, c_htmlSeparator + Filler(cbChunk),
+            {cbHtmlSeparator, cbChunkRead}, {"IStream::Read", 2, S_FALSE}},
         // What SetProps returns is not looked at.
-        GainCase{"SetPropsFails", Target::Html, c_fiveBytes, 0, c_htmlSeparator + "a\r<BR>b<BR>", {},
+        GainCase{"SetPropsFails", Target::Html, c_fiveBytes, 0, c_htmlSeparator + c_fiveBytesInHtml, {},
             {"IMessage::SetProps", 1, MAPI_E_NO_ACCESS}}),
     testing::PrintToStringParamName());
 
@@ -353,13 +362,13 @@ std::string Describe(const standin::Call& call)
 TEST_F(AppendTest, MarkerOfAnEarlierAppendDecidesNothing)
 {
     standin::Message& target = AddTarget(Target::Html);
-    const std::string marked = "Regards from the web team\n<html>";
+    const std::string marked = "Regards from the web team\n" + c_htmlMarker;
     const standin::Message& first = AddSignature(marked);
     const standin::Message& second = folder.AddMessage("Second", std::string("Hi\n"));
 
     EXPECT_HR(S_OK, Append(first, target));
     EXPECT_HR(S_OK, Append(second, target));
-    EXPECT_EQ(c_targetHtml + c_htmlSeparator + marked + c_htmlSeparator + "Hi<BR>", target.html);
+    EXPECT_EQ(c_targetHtml + c_htmlSeparator + marked + c_htmlSeparator + "Hi" + c_lineBreak, target.html);
     EXPECT_EQ(2, target.saves);
 }
 
@@ -384,10 +393,10 @@ TEST_F(AppendTest, CallsInContractOrder)
         "IMessage::OpenProperty message:Signature flags=1 PR_BODY_A IID_IStream STGM_READ",
         "IStream::Seek" + sTarget + "2 0",
         "IStream::Seek" + sSignature + "0 0",
-        "IStream::Write" + sTarget + "0 cb=8",
-        "IStream::Read" + sSignature + "0 cb=200",
+        "IStream::Write" + sTarget + "0 cb=" + std::to_string(c_plainSeparator.size()),
+        "IStream::Read" + sSignature + "0 cb=" + std::to_string(cbChunk),
         "IStream::Write" + sTarget + "0 cb=5",
-        "IStream::Read" + sSignature + "0 cb=200",
+        "IStream::Read" + sSignature + "0 cb=" + std::to_string(cbChunk),
         "IStream::Commit" + sTarget + "0",
         "RTFSync message:Target flags=3",
         "IMessage::SetProps message:Target flags=0 PR_RTF_IN_SYNC=0",
@@ -439,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Rtf, AppendRtfTest,
 struct LayoutCase {
     const char* szName;
     std::string signature;
-    ULONG cbReadLimit;  // 0: reads of 200 bytes
+    ULONG cbReadLimit;  // 0: reads of a whole chunk
 };
 PRINT_CASE_AS(LayoutCase, szName)
 
@@ -471,7 +480,7 @@ TEST_P(AppendLayoutTest, ConvertsEveryLineFeed)
     standin::LimitReads(c.cbReadLimit);
     EXPECT_HR(S_OK, Append(signature, target));
     ASSERT_TRUE(target.html);
-    EXPECT_EQ(c_targetHtml + c_htmlSeparator + Converted(c.signature), *target.html);
+    EXPECT_EQ(c_targetHtml + c_htmlSeparator + WithLineBreaks(c.signature), *target.html);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, AppendLayoutTest,
@@ -484,18 +493,18 @@ INSTANTIATE_TEST_SUITE_P(Layouts, AppendLayoutTest,
         LayoutCase{"TwoFarApartEvery64", WithFeeds(4000, 64, {5, 40}), 0},
         LayoutCase{"TwoCloseEvery64", WithFeeds(4000, 64, {5, 20}), 0},
         LayoutCase{"ThreeInFour", WithFeeds(4000, 4, {0, 1, 2}), 0},
-        LayoutCase{"FeedsButThree", NearlyAllFeeds(200, {43, 110, 127}), 0},
-        LayoutCase{"FeedsThenTwoChunksWithout", Repeat(WithFeeds(200, 40, {39}) + Filler(400), 4), 0},
-        LayoutCase{"ShortLastChunkBehindFeeds", Filler(5) + std::string(30, '\n') + Filler(170), 0},
+        LayoutCase{"FeedsButThree", NearlyAllFeeds(cbChunk, {43, 110, 127}), 0},
+        LayoutCase{"FeedsThenTwoChunksWithout", Repeat(WithFeeds(cbChunk, 40, {39}) + Filler(2 * cbChunk), 4), 0},
+        LayoutCase{"ShortLastChunkBehindFeeds", Filler(5) + std::string(30, '\n') + Filler(cbChunk - 30), 0},
         LayoutCase{"Every4", WithFeeds(4000, 4, {1}), 0},
         LayoutCase{"SeventeenIn64", WithFeeds(4000, 64, {0, 3, 7, 11, 15, 19, 23, 27, 31, 35, 39, 43, 47, 51, 55, 59, 63}), 0},
         LayoutCase{"DenseThenSparse", Repeat(std::string(150, '\n') + Filler(250) + "\n" + Filler(100), 8), 0},
         LayoutCase{"OnlyFeeds", std::string(4000, '\n'), 0},
-        LayoutCase{"FeedAtEveryChunkEnd", WithFeeds(4000, 200, {199}), 0},
-        LayoutCase{"FeedAtEveryChunkStart", WithFeeds(4000, 200, {0}), 0},
+        LayoutCase{"FeedAtEveryChunkEnd", WithFeeds(4000, cbChunk, {cbChunk - 1}), 0},
+        LayoutCase{"FeedAtEveryChunkStart", WithFeeds(4000, cbChunk, {0}), 0},
         LayoutCase{"ShortReadsOf7", WithFeeds(2000, 40, {39}), 7},
         LayoutCase{"ShortReadsOf63", WithFeeds(2000, 64, {63, 0}), 63},
-        LayoutCase{"ShortReadsOf199", WithFeeds(2000, 13, {12}), 199},
+        LayoutCase{"ShortReadsOf199", WithFeeds(2000, 13, {12}), cbChunk - 1},
         LayoutCase{"ZeroBytesAndFeeds", Repeat(std::string("\0\n\0\0", 4) + Filler(60), 60), 0}),
     testing::PrintToStringParamName());
 

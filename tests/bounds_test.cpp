@@ -21,10 +21,7 @@ namespace ui = standin::ui;
 
 namespace {
 
-const size_t cchNameMax = 259;  // the room of the object's folder name, without its NUL
 const char c_szTargetBody[] = "Hello";
-const std::string c_plainSeparator = "\r\n----\r\n";
-const std::string c_htmlSeparator = "<HTML><BR>----<BR></HTML>";
 
 std::vector<size_t> NameLengths()
 {
@@ -273,19 +270,6 @@ std::string Lines(size_t cb)
     return s;
 }
 
-std::string Converted(const std::string& s)
-{
-    std::string r;
-    r.reserve(s.size() + s.size() / 8);
-    for (char c : s) {
-        if (c == '\n')
-            r += "<BR>";
-        else
-            r += c;
-    }
-    return r;
-}
-
 TEST_P(BigBodyTest, AppendsTheWholeSignature)
 {
     const bool fHtml = GetParam().fHtml;
@@ -305,7 +289,7 @@ TEST_P(BigBodyTest, AppendsTheWholeSignature)
     EXPECT_EQ(1, b.lpTarget->saves);
     const std::optional<std::string>& stored = fHtml ? b.lpTarget->html : b.lpTarget->body;
     ASSERT_TRUE(stored.has_value());
-    const std::string expected = fHtml ? existing + c_htmlSeparator + Converted(signature)
+    const std::string expected = fHtml ? existing + c_htmlSeparator + WithLineBreaks(signature)
                                        : existing + c_plainSeparator + signature;
     EXPECT_EQ(expected.size(), stored->size());
     EXPECT_TRUE(SameLongText(expected, *stored)) << "the stored body differs from the expected one";

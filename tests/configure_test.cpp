@@ -333,15 +333,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizeTest,
 // nameless subfolder has nothing to show; neither is offered.
 TEST_F(ConfigureTest, OffersOnlyNamesThatFitTheFolderName)
 {
-    const std::string sz259(259, 'a');
-    const std::string sz260(260, 'b');
+    const std::string sz259(cchNameMax, 'a');
+    const std::string sz260(cchNameMax + 1, 'b');
     standin::Folder& root = world.AddSignatureRoot();
     root.AddFolder(sz260);
     root.AddFolder("Nameless").hasName = false;
     root.AddFolder(sz259);
     root.AddFolder("c");
     ui::Script({ui::Select(0), ui::Ok()});
-    EXPECT_HR(S_OK, Configure(259, 259));
+    EXPECT_HR(S_OK, Configure(cchNameMax, cchNameMax));
     ASSERT_EQ(1u, ui::Dialogs().size());
     EXPECT_EQ((std::vector<std::string>{sz259, "c"}), ui::Dialogs()[0].entries);
     EXPECT_TRUE(name1.Holds(sz259));

@@ -85,7 +85,7 @@ const char szStore[] = "store:Default";
 
 std::string PlainSigned(const std::string& signature)
 {
-    return std::string(szTargetBody) + "\r\n----\r\n" + signature;
+    return szTargetBody + c_plainSeparator + signature;
 }
 
 class ExecuteTest : public testing::Test {
@@ -383,7 +383,7 @@ TEST_P(ExecutePagingTest, FetchesBatchesOfAtMostHundred)
 INSTANTIATE_TEST_SUITE_P(Positions, ExecutePagingTest,
     testing::Values(PagingCase{"First", 300, 1, 0, 1}, PagingCase{"NinetyNine", 300, 99, 0, 99},
         PagingCase{"Hundred", 300, 100, 0, 100}, PagingCase{"HundredOne", 300, 101, 1, 1},
-        PagingCase{"TwoFifty", 300, 250, 2, 50}, PagingCase{"LastReachable", 40000, 32768, 327, 68}),
+        PagingCase{"TwoFifty", 300, 250, 2, 50}, PagingCase{"LastReachable", 40000, cReachable, 327, 68}),
     testing::PrintToStringParamName());
 
 // A provider that pages delivers at most its page of rows a call while rows remain. Execute asks
@@ -625,7 +625,7 @@ TEST_F(ExecuteTest, FailedSecondSessionLeavesNoSession)
 struct EndToEndCase {
     const char* szName;
     bool fHtml;
-    const char* szStored;
+    std::string stored;
 };
 PRINT_CASE_AS(EndToEndCase, szName)
 
@@ -643,14 +643,14 @@ TEST_P(ExecuteEndToEndTest, StoresTheSignedBody)
     standin::ui::SetClock(1700000000);
 
     EXPECT_HR(S_OK, Execute("work"));
-    EXPECT_EQ(c.szStored, c.fHtml ? lpTarget->html.value_or("<none>") : TargetBody());
+    EXPECT_EQ(c.stored, c.fHtml ? lpTarget->html.value_or("<none>") : TargetBody());
     EXPECT_EQ(1, lpTarget->saves);
     EXPECT_EQ(std::vector<std::string>{}, standin::ui::BoxTexts());
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ExecuteEndToEndTest,
-    testing::Values(EndToEndCase{"Plain", false, "Hello\r\n----\r\nA\r\nB\n"},
-        EndToEndCase{"Html", true, "<p>Hi</p><HTML><BR>----<BR></HTML>A\r<BR>B<BR>"}),
+    testing::Values(EndToEndCase{"Plain", false, "Hello" + c_plainSeparator + "A\r\nB\n"},
+        EndToEndCase{"Html", true, "<p>Hi</p>" + c_htmlSeparator + "A\r" + c_lineBreak + "B" + c_lineBreak}),
     testing::PrintToStringParamName());
 
 }  // namespace

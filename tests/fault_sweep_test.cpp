@@ -34,12 +34,9 @@ bool EndsWith(const std::string& s, const std::string& suffix)
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-const std::string c_htmlSeparator = "<HTML><BR>----<BR></HTML>";
-const std::string c_plainSeparator = "\r\n----\r\n";
 const char c_szTargetBody[] = "Hello\r\n";
 const char c_szTargetHtml[] = "<p>Hello</p>";
 const char c_szChosenFolder[] = "Work";
-const size_t cbChunk = 200;
 
 // n bytes of text with neither a line feed nor a "<".
 std::string Filler(size_t n)
@@ -362,20 +359,12 @@ Expected Expect(const Scenario& s, Step step, HRESULT code, size_t iRead)
 }
 
 // What the chosen body of the target gains: the separator, then the first cChunks reads of the
-// signature, its line feeds as "<BR>" for an HTML body when the first read held no marker.
+// signature, its line feeds as line breaks for an HTML body when the first read held no marker.
 std::string Appended(const std::string& signature, bool fHtml, size_t cChunks)
 {
-    const std::string first = signature.substr(0, cbChunk);
-    const bool fMarker = first.find("<html>") != std::string::npos || first.find("<HTML>") != std::string::npos;
     const std::string copied = cChunks == SIZE_MAX ? signature : signature.substr(0, cChunks * cbChunk);
-    std::string out = fHtml ? c_htmlSeparator : c_plainSeparator;
-    for (char c : copied) {
-        if (c == '\n' && fHtml && !fMarker)
-            out += "<BR>";
-        else
-            out += c;
-    }
-    return out;
+    if (!fHtml) return c_plainSeparator + copied;
+    return c_htmlSeparator + (HoldsMarker(signature.substr(0, cbChunk)) ? copied : WithLineBreaks(copied));
 }
 
 // Every message as it must be stored after the run.

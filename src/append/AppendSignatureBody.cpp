@@ -1,16 +1,12 @@
 #include "append/AppendSignatureBody.h"
 
 #include <cstring>
-#include <string_view>
 
+#include "autosig/ActionRules.h"
 #include "mapi/ErrorBox.h"
 #include "mapi/MapiHolders.h"
 
 namespace {
-
-const char c_szHtmlSeparator[] = "<HTML><BR>----<BR></HTML>";
-const char c_szPlainSeparator[] = "\r\n----\r\n";
-const char c_szLineBreak[] = "<BR>";
 
 // The texts of the boxes as the host shows them, "sysnc" and the trailing blank included:
 // callers rely on them word for word.
@@ -24,7 +20,7 @@ const char c_szWriteFailed[] = "Failed to write signature";
 const char c_szSyncFailed[] = "Failed to sysnc Msg";
 const char c_szSaveFailed[] = "Failed to save signature ";
 
-const ULONG cbReadMax = 200;  // the most one Read is asked for
+const ULONG cbReadMax = cbSignatureChunk;  // the most one Read is asked for
 const ULONG cbLineBreak = sizeof(c_szLineBreak) - 1;
 // A chunk of nothing but line feeds grows to this when converted.
 const ULONG cbConvertedMax = cbReadMax * cbLineBreak;
@@ -49,14 +45,6 @@ struct AppendHold {
         lpSignatureMessage.Reset();
     }
 };
-
-// True when the bytes hold "<html>" or "<HTML>", in exactly that letter case. The length is
-// given, so a zero byte inside a signature does not end the search.
-bool HoldsHtmlMarker(const BYTE* pb, ULONG cb)
-{
-    const std::string_view text(reinterpret_cast<const char*>(pb), cb);
-    return text.find("<html>") != std::string_view::npos || text.find("<HTML>") != std::string_view::npos;
-}
 
 // The bytes to write for a chunk of an HTML signature: the chunk as read when it holds no line
 // feed, else the chunk converted into abOut with every line feed as "<BR>". *pcb is the chunk's
@@ -143,7 +131,7 @@ HRESULT CopySignature(AppendHold& hold, bool fHtml)
         if (cbRead > cbReadMax) cbRead = cbReadMax;  // never trust a count beyond the buffer
 
         // Only the first chunk decides whether the signature is HTML already.
-        if (fFirst && HoldsHtmlMarker(abRead, cbRead)) fConvert = false;
+        if (fFirst && IsHtmlSignature(abRead, cbRead)) fConvert = false;
 
         const BYTE* pbChunk = abRead;
         ULONG cbChunk = cbRead;

@@ -3,22 +3,21 @@
 // same clock and the same folder then give the same message wherever the module is built.
 #pragma once
 
+#include "autosig/ActionRules.h"
 #include "mapi/MapiPlatform.h"
 
 static_assert(sizeof(ULONG) == 4, "the generator's state is 32 bits wide");
 
-// A linear congruential generator with a range of 0 to 32767. One lives for one draw, so no
-// other draw in the process can move its state between the seeding and the value.
+// A linear congruential generator with a range of 0 to ulDrawRandMax. One lives for one draw, so
+// no other draw in the process can move its state between the seeding and the value.
 class SignatureDraw {
 public:
-    static constexpr ULONG ulRandMax = 0x7FFF;
-
     explicit SignatureDraw(ULONG ulSeed) : ulState(ulSeed) {}
 
     ULONG Next()
     {
         ulState = ulState * 214013 + 2531011;  // modulo 2^32: ULONG wraps
-        return (ulState >> 16) & ulRandMax;
+        return (ulState >> 16) & ulDrawRandMax;
     }
 
 private:
@@ -29,7 +28,7 @@ private:
 ULONG CurrentTimeSeconds();
 
 // The position, counted from 1, that a generator seeded with ulSeed picks among cMessages
-// messages (cMessages must not be 0). Positions above 32768 are never picked.
+// messages (cMessages must not be 0). Positions above cSignaturesReachable are never picked.
 inline ULONG DrawPosition(ULONG ulSeed, ULONG cMessages)
 {
     SignatureDraw draw(ulSeed);

@@ -2,9 +2,9 @@
 // host's session into it. Setting a rule up and firing one both work on it.
 #pragma once
 
+#include "autosig/ActionRules.h"
 #include "autosig/CustomAction.h"
 #include "mapi/MapiHolders.h"
-#include "select/FolderName.h"
 
 // The default store, the folder name chosen last (cchFolderNameMax + 1 bytes), the folder found
 // last and the host's session. The fields lie in the action object in this order, which is part

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "autosig/ActionRules.h"
 #include "mapi/MapiHolders.h"
 #include "mapi/ModuleInstance.h"
 #include "resource.h"
-#include "select/FolderName.h"
 
 SelectionOwner* volatile g_pDialogOwner = nullptr;
 

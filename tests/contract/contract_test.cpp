@@ -1,14 +1,15 @@
-// What the mail client relies on when it loads the action, stated in this file's own numbers and
-// layouts and checked against the action as built: natively against the linked product, in the
-// Windows build against the shipped autosig.dll under Wine. Nothing here comes from the product's
-// headers, so a slip there (an operation in the wrong slot, a wrong identifier or tag) cannot agree
-// with itself.
+// What the mail client relies on when it loads the action, stated in the tests' own numbers and
+// layouts (this file's, and the rules of ActionLiterals.h) and checked against the action as
+// built: natively against the linked product, in the Windows build against the shipped autosig.dll
+// under Wine. Nothing here comes from the product's headers, so a slip there (an operation in the
+// wrong slot, a wrong identifier or tag) cannot agree with itself.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ActionLiterals.h"
 #include "ContractHarness.h"
 #include "standin/audit.h"
 #include "standin/world.h"
@@ -173,10 +174,10 @@ CONTRACT_TEST(OperationsSitInTheirSlots)
     if (hrShort != static_cast<int32_t>(0x80028016) || hrFits != 0) return;
 
     // Slot 6: the session from the callback's slot 6, then the dialog's owner from its slot 5.
-    char sz1[260] = "", sz2[260] = "";
+    char sz1[cchNameMax + 1] = "", sz2[cchNameMax + 1] = "";
     void* pvOwner = nullptr;
     const int32_t hrConfigure = contract::WithUser(0, [&] {
-        return Slot<ConfigureFn>(pAction, 6)(pAction, &f.callback, sz1, 259, sz2, 259);
+        return Slot<ConfigureFn>(pAction, 6)(pAction, &f.callback, sz1, cchNameMax, sz2, cchNameMax);
     }, &pvOwner);
     CONTRACT_EXPECT_EQ(Code(hrConfigure), Code(0));
     CONTRACT_EXPECT_EQ(SlotList(f.callback.calls), std::string("6,5"));
@@ -189,7 +190,7 @@ CONTRACT_TEST(OperationsSitInTheirSlots)
     f.callback.calls.clear();
     CONTRACT_EXPECT_EQ(Code(f.Execute(pAction, "Work")), Code(0));
     CONTRACT_EXPECT_EQ(SlotList(f.callback.calls), std::string("6"));
-    CONTRACT_EXPECT_EQ(f.target->html.value_or("(none)"), std::string("<p>x</p><HTML><BR>----<BR></HTML>-- me<BR>"));
+    CONTRACT_EXPECT_EQ(f.target->html.value_or("(none)"), "<p>x</p>" + c_htmlSeparator + "-- me" + c_lineBreak);
 
     CONTRACT_EXPECT_EQ(Hex(Slot<CountFn>(pAction, 3)(pAction)), Hex(0));
 }
@@ -303,11 +304,11 @@ CONTRACT_TEST(PassesThePlatformsNumbers)
     for (size_t i = 0; i < restrictions.size(); ++i) restrictions[i] = restrictions[i].substr(0, kinds[i % 3].size());
     CONTRACT_EXPECT_EQ(restrictions, kinds);
 
-    // Reads of at most 200 bytes.
+    // Reads of at most a chunk.
     std::vector<std::string> reads;
     for (const standin::Call& call : standin::Calls())
         if (call.op == "IStream::Read") reads.push_back(std::to_string(call.rows));
-    CONTRACT_EXPECT_EQ(reads, (std::vector<std::string>{"200", "200"}));
+    CONTRACT_EXPECT_EQ(reads, (std::vector<std::string>(2, std::to_string(cbChunk))));
 
     CONTRACT_EXPECT_EQ(Hex(Slot<CountFn>(pAction, 3)(pAction)), Hex(0));
 }

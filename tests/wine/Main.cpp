@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "ActionLiterals.h"
 #include "Check.h"
 #include "TestHost.h"
 #include "WindowDriver.h"
@@ -31,9 +32,9 @@ int ShowDialog()
         std::printf("autosig.dll could not be loaded beside this program\n");
         return 1;
     }
-    char sz1[260] = "", sz2[260] = "";
+    char sz1[cchNameMax + 1] = "", sz2[cchNameMax + 1] = "";
     driver.Script({e2e::ClickEntry(3), e2e::Hold(4000), e2e::ClickCancel()});
-    const HRESULT hr = driver.Drive([&] { return pAction->Configure(&callback, sz1, 259, sz2, 259); });
+    const HRESULT hr = driver.Drive([&] { return pAction->Configure(&callback, sz1, cchNameMax, sz2, cchNameMax); });
     pAction->Release();
     for (const e2e::SeenDialog& seen : driver.dialogs) std::printf("shown: %s %s\n", seen.caption.c_str(), e2e::Text(seen.entries).c_str());
     for (const std::string& problem : driver.problems) std::printf("problem: %s\n", problem.c_str());

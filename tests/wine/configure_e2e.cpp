@@ -2,6 +2,7 @@
 // picks a signature set with the mouse or the keyboard, and the host gets its name.
 #include <cstring>
 
+#include "ActionLiterals.h"
 #include "Check.h"
 #include "TestHost.h"
 #include "WindowDriver.h"
@@ -94,7 +95,7 @@ E2E_CASE(ConfigureReturnsTheSetTheUserChose)
         standin::World world;
         AddSets(world);
         Outcome out;
-        RunConfigure(world, row.script, 259, 259, out);
+        RunConfigure(world, row.script, cchNameMax, cchNameMax, out);
         CHECK_HR(out.hr, row.hr);
         CHECK_EQ(out.name1, std::string(row.szChosen));
         CHECK_EQ(out.name2, std::string(row.szChosen));
@@ -118,7 +119,7 @@ E2E_CASE(ConfigureWithNothingToChooseCanOnlyBeCancelled)
         if (row.fSignatureRoot) world.AddSignatureRoot();
         else world.AddStore("Mailbox").root.AddFolder("Inbox");
         Outcome out;
-        RunConfigure(world, {ClickOk(), ClickCancel()}, 259, 259, out);
+        RunConfigure(world, {ClickOk(), ClickCancel()}, cchNameMax, cchNameMax, out);
         CHECK_HR(out.hr, S_FALSE);
         CHECK_EQ(out.name1, std::string(szUntouched));
         CHECK_EQ(out.name2, std::string(szUntouched));
@@ -138,8 +139,8 @@ E2E_CASE(ConfigureWritesNeitherBufferWhenOneIsTooSmall)
     // "Mid" has 3 characters: a size of 3 holds it with its terminating NUL.
     const Row rows[] = {
         {3, 3, S_OK, "Mid"},
-        {2, 259, TYPE_E_BUFFERTOOSMALL, szUntouched},
-        {259, 2, TYPE_E_BUFFERTOOSMALL, szUntouched},
+        {2, cchNameMax, TYPE_E_BUFFERTOOSMALL, szUntouched},
+        {cchNameMax, 2, TYPE_E_BUFFERTOOSMALL, szUntouched},
     };
     for (const Row& row : rows) {
         SetRow("sizes " + std::to_string(row.cch1) + ", " + std::to_string(row.cch2));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionLiterals.h"
 #include "Check.h"
 #include "TestHost.h"
 #include "WindowDriver.h"
@@ -11,13 +12,6 @@
 namespace {
 
 using namespace e2e;
-
-std::string Expected(const std::string& s)
-{
-    std::string r;
-    for (char c : s) r += c == '\n' ? std::string("<BR>") : std::string(1, c);
-    return r;
-}
 
 // n bytes, with line feeds at the positions feeds of each period.
 std::string Text(size_t n, size_t period, std::vector<size_t> feeds)
@@ -45,7 +39,7 @@ E2E_CASE(ExecuteConvertsEveryLineFeedOfALongSignature)
         {"pairs every 64", Text(3000, 64, {63, 0})},
         {"every 4", Text(3000, 4, {1})},
         {"dense, then sparse", std::string(300, '\n') + Text(900, 50, {7})},
-        {"at every chunk's end and start", Text(3000, 200, {199, 0})},
+        {"at every chunk's end and start", Text(3000, cbChunk, {cbChunk - 1, 0})},
     };
     for (const auto& row : rows) {
         SetRow(row.szName);
@@ -57,7 +51,7 @@ E2E_CASE(ExecuteConvertsEveryLineFeedOfALongSignature)
         TestCallback callback(world);
         WindowDriver driver(ActionModule());
         CHECK_HR(FireRule(callback, driver, "Long", world, target), S_OK);
-        CHECK_EQ(BodyText(target.html), "<p>x</p><HTML><BR>----<BR></HTML>" + Expected(row.signature));
+        CHECK_EQ(BodyText(target.html), "<p>x</p>" + c_htmlSeparator + WithLineBreaks(row.signature));
         CHECK_EQ(AuditFindings(), std::string());
     }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "ActionLiterals.h"
 #include "Check.h"
 #include "TestHost.h"
 #include "WindowDriver.h"
@@ -36,10 +37,10 @@ E2E_CASE(ExecuteAppendsTheSignatureOrSaysWhyNot)
     const std::string plain = "Hello";
     const std::string html = "<p>Hello</p>";
     const Row rows[] = {
-        {"plain target", Signatures::Modifiable, plain, std::nullopt, S_OK, plain + "\r\n----\r\n" + szSignature,
+        {"plain target", Signatures::Modifiable, plain, std::nullopt, S_OK, plain + c_plainSeparator + szSignature,
             std::nullopt, 1, false, {}},
         {"HTML target", Signatures::Modifiable, plain, html, S_OK, plain,
-            html + "<HTML><BR>----<BR></HTML>Ann\r<BR>Sales<BR>", 1, false, {}},
+            html + c_htmlSeparator + "Ann\r" + c_lineBreak + "Sales" + c_lineBreak, 1, false, {}},
         {"target without a body", Signatures::Modifiable, std::nullopt, std::nullopt, MAPI_E_NOT_FOUND, std::nullopt,
             std::nullopt, 0, std::nullopt, {}},
         {"no Signature folder", Signatures::NoFolder, plain, std::nullopt, S_FALSE, plain, std::nullopt, 0,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../FoldCases.h"
+#include "ActionLiterals.h"
 #include "Check.h"
 #include "TestHost.h"
 #include "WindowDriver.h"
@@ -48,10 +49,10 @@ E2E_CASE(NamesOutsideAsciiAreListedAndFound)
     TestCallback callback(world);
     ICustomAction* pAction = NewAction();
     if (!CHECK(pAction != nullptr)) return;
-    char sz1[260] = "", sz2[260] = "";
+    char sz1[cchNameMax + 1] = "", sz2[cchNameMax + 1] = "";
     WindowDriver chooser(ActionModule());
     chooser.Script({ClickEntry(1), ClickOk()});
-    CHECK_HR(chooser.Drive([&] { return pAction->Configure(&callback, sz1, 259, sz2, 259); }), S_OK);
+    CHECK_HR(chooser.Drive([&] { return pAction->Configure(&callback, sz1, cchNameMax, sz2, cchNameMax); }), S_OK);
     pAction->Release();
     if (CHECK_EQ(chooser.dialogs.size(), size_t{1}))
         CHECK_EQ(chooser.dialogs[0].entries, (std::vector<std::string>{"Business", szGruesse, "Zed"}));
@@ -59,7 +60,7 @@ E2E_CASE(NamesOutsideAsciiAreListedAndFound)
 
     WindowDriver driver(ActionModule());
     CHECK_HR(FireRule(callback, driver, szGruesseCapitals, world, target), S_OK);
-    CHECK_EQ(BodyText(target.body), std::string("Hello\r\n----\r\nMit freundlichen Gr\xFC\xDF" "en"));
+    CHECK_EQ(BodyText(target.body), "Hello" + c_plainSeparator + "Mit freundlichen Gr\xFC\xDF" "en");
     CHECK_EQ(driver.boxes.size(), size_t{0});
     CHECK_EQ(AuditFindings(), std::string());
 }

@@ -3,6 +3,7 @@
 // over a live window shows its dialog as usual.
 #include <cstring>
 
+#include "ActionLiterals.h"
 #include "Check.h"
 #include "TestHost.h"
 #include "WindowDriver.h"
@@ -45,7 +46,8 @@ E2E_CASE(ConfigureRefusesAnOwnerWindowThatIsGone)
         std::strcpy(sz2, szUntouched);
         WindowDriver driver(ActionModule());
         driver.Script({DoubleClickEntry(0)});
-        const HRESULT hr = driver.Drive([&] { return pAction->Configure(&callback, sz1, 259, sz2, 259); });
+        const HRESULT hr =
+            driver.Drive([&] { return pAction->Configure(&callback, sz1, cchNameMax, sz2, cchNameMax); });
         CHECK_EQ(standin::HeldBetweenCalls(), std::string());
         if (fLive) {
             CHECK_HR(hr, S_OK);

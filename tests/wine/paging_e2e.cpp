@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionLiterals.h"
 #include "Check.h"
 #include "TestHost.h"
 #include "WindowDriver.h"
@@ -25,13 +26,6 @@ uint32_t ClockSeconds()
     GetSystemTimeAsFileTime(&ft);
     const uint64_t ticks = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
     return static_cast<uint32_t>(ticks / 10000000 - 11644473600ULL);
-}
-
-// The position the draw gives, by its definition: one step of the generator, bits 16 to 30.
-uint32_t PositionFor(uint32_t seed)
-{
-    const uint32_t state = seed * 214013u + 2531011u;
-    return ((state >> 16) & 0x7FFF) % cMessages + 1;
 }
 
 }  // namespace
@@ -55,9 +49,10 @@ E2E_CASE(ExecuteReachesTheChosenMessageOnAPagingProvider)
         CHECK_HR(hr, S_OK);
 
         // The draw saw one of the two seconds: that one's message, and no other.
-        auto Signed = [](uint32_t n) { return std::string("Hello\r\n----\r\nsig ") + std::to_string(n); };
+        auto Signed = [](uint32_t n) { return "Hello" + c_plainSeparator + "sig " + std::to_string(n); };
+        const uint32_t atAfter = ExpectedPosition(after, cMessages);
         const uint32_t position =
-            BodyText(target.body) == Signed(PositionFor(after)) ? PositionFor(after) : PositionFor(before);
+            BodyText(target.body) == Signed(atAfter) ? atAfter : ExpectedPosition(before, cMessages);
         CHECK_EQ(BodyText(target.body), Signed(position));
         CHECK_EQ(target.saves, 1);
         // Each call asks for the rows still needed, at most 100, and gets at most a page.
