@@ -4,21 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace host {
 
-namespace {
+using interrupts::Install;
 
-#ifdef _WIN32
-const int kInterrupts[] = {SIGINT, SIGTERM};
-#else
-const int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-#endif
+namespace {
 
 // Read by the handler: a fixed buffer of the system's own spelling of the path (wide on Windows,
 // where a narrow one would be read in the ANSI code page), written only while the signals are
@@ -29,13 +20,7 @@ volatile std::sig_atomic_t g_recorded = 0;
 
 extern "C" void EndOnSignal(int sig)
 {
-    if (g_fTempFile) {
-#ifdef _WIN32
-        _wremove(g_szTempFile);
-#else
-        ::unlink(g_szTempFile);
-#endif
-    }
+    if (g_fTempFile) interrupts::RemoveInHandler(g_szTempFile);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -43,84 +28,10 @@ extern "C" void EndOnSignal(int sig)
 extern "C" void RecordSignal(int sig)
 {
     if (!g_recorded) g_recorded = sig;
-#ifdef _WIN32
-    std::signal(sig, RecordSignal);  // the system resets it to the default before each call
-#endif
+    interrupts::KeepHandler(sig, RecordSignal);
 }
-
-#ifdef _WIN32
-
-void Install(void (*handler)(int))
-{
-    for (int sig : kInterrupts) {
-        if (std::signal(sig, handler) == SIG_IGN) std::signal(sig, SIG_IGN);  // ignored stays ignored
-    }
-}
-
-void Unblock(int) {}
-
-#else
-
-sigset_t Interrupts()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : kInterrupts) sigaddset(&set, sig);
-    return set;
-}
-
-// Without SA_RESTART: a write to a full pipe or a wait is cut short, so the demo sees the signal soon.
-void Install(void (*handler)(int))
-{
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : kInterrupts) {
-        struct sigaction before {};
-        // A signal the caller ignores (a background job's SIGINT, nohup) stays ignored.
-        if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-        sigaction(sig, &sa, nullptr);
-    }
-}
-
-void Unblock(int sig)
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-sigset_t g_before;
-int g_cBlocks = 0;
-
-#endif
 
 }  // namespace
-
-#ifdef _WIN32
-
-// The console's Ctrl+C handler runs on a thread of its own: holding it back is not needed for
-// the one path it reads, which is written before the mark is set and cleared before it changes.
-SignalBlock::SignalBlock() {}
-SignalBlock::~SignalBlock() {}
-
-#else
-
-SignalBlock::SignalBlock()
-{
-    if (g_cBlocks++ == 0) {
-        const sigset_t set = Interrupts();
-        sigprocmask(SIG_BLOCK, &set, &g_before);
-    }
-}
-
-SignalBlock::~SignalBlock()
-{
-    if (--g_cBlocks == 0) sigprocmask(SIG_SETMASK, &g_before, nullptr);
-}
-
-#endif
 
 void RemoveTempFileOnSignals()
 {
@@ -149,7 +60,7 @@ void EndByRecordedInterrupt()
     }
     std::fflush(nullptr);
     std::signal(sig, SIG_DFL);
-    Unblock(sig);
+    interrupts::Unblock(sig);
     std::raise(sig);
     std::_Exit(128 + sig);  // where raising it did not end the program
 }

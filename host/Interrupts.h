@@ -38,4 +38,18 @@ public:
     SignalBlock& operator=(const SignalBlock&) = delete;
 };
 
+// What each system does for the above (InterruptsPosix.cpp, InterruptsWin32.cpp); only
+// Interrupts.cpp calls it.
+namespace interrupts {
+// Sets handler (or SIG_DFL) for the interrupting signals; one that the caller ignores stays ignored.
+void Install(void (*handler)(int));
+// Called by a handler once it ran: where the system resets a signal to its default before each
+// call, sets handler again.
+void KeepHandler(int sig, void (*handler)(int));
+// Removes the file at szPath, with only what a signal handler may call.
+void RemoveInHandler(const std::filesystem::path::value_type* szPath);
+// Lets sig through while a SignalBlock holds the signals back, so that raising it ends the program.
+void Unblock(int sig);
+}  // namespace interrupts
+
 }  // namespace host

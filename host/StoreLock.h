@@ -4,6 +4,7 @@
 // directory, and on Windows LockFileEx on the file .autosig.lock there.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -24,11 +25,9 @@ public:
     Result Take(const std::filesystem::path& root, bool fExclusive, double waitSeconds, std::string& error);
 
 private:
-#ifdef _WIN32
-    void* hFile = nullptr;
-#else
-    int fd = -1;
-#endif
+    // What the system holds the lock by (StoreLockPosix.cpp, StoreLockWin32.cpp): a file
+    // descriptor, or on Windows the file's HANDLE; -1 when it holds none.
+    std::intptr_t handle = -1;
 };
 
 // The Windows lock file's name; it is not part of the store.

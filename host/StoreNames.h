@@ -5,6 +5,8 @@
 // a character outside the code page (the control characters at its five undefined bytes, 0x81,
 // 0x8D, 0x8F, 0x90 and 0x9D, included; natively also one that is no valid UTF-8) has no store
 // name: the store leaves it out, and check names it.
+//
+// One implementation per system: StoreNamesPosix.cpp and StoreNamesWin32.cpp.
 #pragma once
 
 #include <filesystem>
@@ -29,6 +31,10 @@ std::string SpelledPath(const std::filesystem::path& path);
 std::string Printed(const std::string& name);
 // A name as the host spells it (the command line's), printed the same way.
 std::string PrintedSpelling(const std::string& spelled);
+
+// Whether a name holds one of the five bytes that code page 1252 leaves undefined; such a name
+// has no store name on either system.
+bool HasUndefinedByte(const std::string& name);
 
 // The Windows build reads narrow names (the command line's, the directory entries') in the ANSI
 // code page; natively nothing to do.
