@@ -184,8 +184,9 @@ HRESULT ExecuteWorld::OpenSignatureSet(LPMAPISESSION* lppSession, LPMAPIFOLDER* 
     if (!*lppSession) return MAPI_E_NOT_ENOUGH_MEMORY;
     std::vector<BYTE> id = world.EntryIdOf(*lpSignatures);
     ULONG ulObjType = 0;
-    return (*lppSession)->OpenEntry(static_cast<ULONG>(id.size()), reinterpret_cast<LPENTRYID>(id.data()), nullptr,
-        MAPI_DEFERRED_ERRORS, &ulObjType, reinterpret_cast<LPUNKNOWN*>(lppFolder));
+    return (*lppSession)
+        ->OpenEntry(static_cast<ULONG>(id.size()), reinterpret_cast<LPENTRYID>(id.data()), nullptr,
+            MAPI_DEFERRED_ERRORS, &ulObjType, reinterpret_cast<LPUNKNOWN*>(lppFolder));
 }
 
 void ExecuteWorld::SetSignatureBody(ULONG n, std::string text)
@@ -196,8 +197,8 @@ void ExecuteWorld::SetSignatureBody(ULONG n, std::string text)
 HRESULT ExecuteWorld::Execute()
 {
     if (!lpAction) return E_OUTOFMEMORY;
-    return lpAction->Execute(&host, folderName.data(), static_cast<ULONG>(targetId.size()),
-        reinterpret_cast<LPENTRYID>(targetId.data()));
+    return lpAction->Execute(
+        &host, folderName.data(), static_cast<ULONG>(targetId.size()), reinterpret_cast<LPENTRYID>(targetId.data()));
 }
 
 void ExecuteWorld::ResetTarget()

@@ -87,8 +87,8 @@ void RegisterBenchmarks()
     for (Target target : {Target::Plain, Target::Html}) {
         for (Breaks breaks : {Breaks::None, Breaks::Every40, Breaks::Only}) {
             for (size_t cb : acbSignatures) {
-                const std::string name = std::string("Append/") + TargetName(target) + "/" + BreaksName(breaks) + "/" +
-                    std::to_string(cb);
+                const std::string name =
+                    std::string("Append/") + TargetName(target) + "/" + BreaksName(breaks) + "/" + std::to_string(cb);
                 benchmark::RegisterBenchmark(name.c_str(), RunAppend, target, breaks, cb)
                     ->UseManualTime()
                     ->Unit(benchmark::kMicrosecond);
@@ -97,7 +97,9 @@ void RegisterBenchmarks()
     }
     for (const Position& position : Positions()) {
         const std::string name = "Execute/" + std::to_string(position.cMessages) + "/" + std::to_string(position.n);
-        benchmark::RegisterBenchmark(name.c_str(), RunExecute, position)->UseManualTime()->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(name.c_str(), RunExecute, position)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
 }
 

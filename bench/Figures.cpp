@@ -92,7 +92,8 @@ int CallFigures()
         std::vector<LONG> rowsExpected(cExpected, static_cast<LONG>(cBatch));
         rowsExpected.back() = static_cast<LONG>(position.n - (cExpected - 1) * cBatch);
         const std::vector<LONG> rowsAsked = standin::RowsAsked(szQueryRows);
-        const std::string where = std::to_string(position.cMessages) + " messages, position " + std::to_string(position.n);
+        const std::string where =
+            std::to_string(position.cMessages) + " messages, position " + std::to_string(position.n);
         std::string value = std::to_string(rowsAsked.size());
         if (rowsAsked != rowsExpected) value += " (rows asked differ)";
         Row("QueryRows calls, " + where, value, "= ceil(n/100) = " + std::to_string(cExpected),
@@ -110,10 +111,10 @@ int CallFigures()
             if (it != calls.end()) cOwnAllocations += it->second;
         }
     }
-    Row("Other calls that vary with folder size or position",
-        varying.empty() ? "none" : varying, "none", varying.empty());
-    Row("HeapAlloc, MAPIAllocateBuffer/More calls of the action in Execute",
-        std::to_string(cOwnAllocations), "0", cOwnAllocations == 0);
+    Row("Other calls that vary with folder size or position", varying.empty() ? "none" : varying, "none",
+        varying.empty());
+    Row("HeapAlloc, MAPIAllocateBuffer/More calls of the action in Execute", std::to_string(cOwnAllocations), "0",
+        cOwnAllocations == 0);
     return 0;
 }
 

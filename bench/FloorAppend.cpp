@@ -30,8 +30,8 @@ __attribute__((noinline)) HRESULT FloorAppend(LPMAPISESSION lpSession, ULONG cbS
         hr = lpMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY, AsUnknownOut(lpBodyStream));
         if (FAILED(hr)) return hr;
     }
-    hr = lpSignatureMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_READ, MAPI_MODIFY,
-        AsUnknownOut(lpSignatureStream));
+    hr = lpSignatureMessage->OpenProperty(
+        PR_BODY_A, &IID_IStream, STGM_READ, MAPI_MODIFY, AsUnknownOut(lpSignatureStream));
     if (FAILED(hr)) return hr;
     LARGE_INTEGER liZero{};
     lpBodyStream->Seek(liZero, STREAM_SEEK_END, nullptr);

@@ -20,8 +20,8 @@ struct WrittenPieces {
 // Takes what AppendSignatureBody takes and makes the store calls that appending demands, opened
 // the same way and in the same order, with the same bytes written, and nothing else: no marker
 // test, no conversion, no boxes.
-HRESULT FloorAppend(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, LPENTRYID lpSignatureEntryID,
-    ULONG cbEntryID, LPENTRYID lpEntryID, const WrittenPieces& written);
+HRESULT FloorAppend(LPMAPISESSION lpSession, ULONG cbSignatureEntryID, LPENTRYID lpSignatureEntryID, ULONG cbEntryID,
+    LPENTRYID lpEntryID, const WrittenPieces& written);
 
 // The physical limit of moving the signature: cb bytes from pbFrom to pbTo in 200-byte pieces.
 void CopyInPieces(const BYTE* pbFrom, size_t cb, BYTE* pbTo);

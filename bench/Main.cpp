@@ -22,7 +22,8 @@ int main(int argc, char** argv)
         const size_t cbMax = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : SIZE_MAX;
         return bench::PrintFigures(cbMax);
     }
-    if (argc > 1 && std::strcmp(argv[1], "--drive") == 0) return bench::Drive(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc > 1 && std::strcmp(argv[1], "--drive") == 0)
+        return bench::Drive(std::vector<std::string>(argv + 2, argv + argc));
 
     bench::RegisterBenchmarks();
     benchmark::Initialize(&argc, argv);

@@ -76,8 +76,8 @@ std::string Show(const std::optional<std::string>& s)
     return out + "\"";
 }
 
-[[noreturn]] void Finding(const char* szWhat, const std::optional<std::string>& expected,
-    const std::optional<std::string>& actual)
+[[noreturn]] void Finding(
+    const char* szWhat, const std::optional<std::string>& expected, const std::optional<std::string>& actual)
 {
     std::fprintf(stderr, "append_fuzz: %s\n  expected %s\n  actual   %s\n", szWhat, Show(expected).c_str(),
         Show(actual).c_str());

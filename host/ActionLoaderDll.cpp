@@ -92,7 +92,8 @@ bool SetDrawClock(uint32_t seconds, std::string& error)
     if (*ppSlot == pfnFixed) return true;
     DWORD dwOld = 0;
     if (!VirtualProtect(ppSlot, sizeof(void*), PAGE_READWRITE, &dwOld)) {
-        error = "--at: the clock import of autosig.dll cannot be changed (error " + std::to_string(GetLastError()) + ")";
+        error =
+            "--at: the clock import of autosig.dll cannot be changed (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
     *ppSlot = pfnFixed;

@@ -60,9 +60,9 @@ struct FileSeen {
     fs::path path;
     Level level;  // of the folder holding it
     std::string ext, stem;
-    bool fMessage;                     // a message extension, exactly as written
-    std::string unreadable;            // why it cannot be read; empty when it can
-    std::optional<std::string> head;   // a signature's first bytes, when it is one and could be read
+    bool fMessage;                    // a message extension, exactly as written
+    std::string unreadable;           // why it cannot be read; empty when it can
+    std::optional<std::string> head;  // a signature's first bytes, when it is one and could be read
 };
 
 // One folder, once its entries are known.
@@ -90,8 +90,9 @@ void SymbolicLink(const EntrySeen& e, Report& report)
 {
     if (e.kind != DirEntry::Link) return;
     std::error_code ec;
-    report.Finding(e.path, "a symbolic link, which the store skips; put the " +
-        std::string(fs::is_directory(e.path, ec) ? "folder" : "file") + " itself here");
+    report.Finding(e.path,
+        "a symbolic link, which the store skips; put the " +
+            std::string(fs::is_directory(e.path, ec) ? "folder" : "file") + " itself here");
 }
 
 using EntryCheck = void (*)(const EntrySeen&, Report&);
@@ -102,8 +103,9 @@ const EntryCheck kEntryChecks[] = {SymbolicLink};
 void CapitalExtension(const FileSeen& f, Report& report)
 {
     if (!f.fMessage && IsMessageExtension(Lower(f.ext)))
-        report.Finding(f.path, "not a message: the store takes the extension in small letters only; rename it to " +
-            f.stem + Lower(f.ext));
+        report.Finding(f.path,
+            "not a message: the store takes the extension in small letters only; rename it to " + f.stem +
+                Lower(f.ext));
 }
 
 void NotASignature(const FileSeen& f, Report& report)
@@ -123,15 +125,17 @@ void MsgWithContent(const FileSeen& f, Report& report)
 {
     std::error_code ec;
     if (f.ext == ".msg" && fs::file_size(f.path, ec) > 0 && !ec)
-        report.Finding(f.path, "a .msg file stands for a message without a body and its content is ignored; put the text in " +
-            f.stem + ".txt");
+        report.Finding(f.path,
+            "a .msg file stands for a message without a body and its content is ignored; put the text in " + f.stem +
+                ".txt");
 }
 
 void ReadOnlySignature(const FileSeen& f, Report& report)
 {
     if (f.fMessage && f.level == Level::Set && IsReadOnly(f.path))
-        report.Finding(f.path, "read-only: the action opens signatures for modification, so a fire that picks it fails "
-                               "with E_ACCESSDENIED; make it writable (chmod u+w)");
+        report.Finding(f.path,
+            "read-only: the action opens signatures for modification, so a fire that picks it fails "
+            "with E_ACCESSDENIED; make it writable (chmod u+w)");
 }
 
 void MessageInSignatureFolder(const FileSeen& f, Report& report)
@@ -149,8 +153,9 @@ void MessageInsideSet(const FileSeen& f, Report& report)
 void EmptySignature(const FileSeen& f, Report& report)
 {
     if (f.head && f.head->empty())
-        report.Finding(f.path, "an empty signature: a fire that picks it appends only the separator line; write the "
-                               "signature into it or remove it");
+        report.Finding(f.path,
+            "an empty signature: a fire that picks it appends only the separator line; write the "
+            "signature into it or remove it");
 }
 
 // Whether the action takes the signature for HTML: its test, on the bytes its first Read gets.
@@ -179,17 +184,19 @@ bool LooksLikeHtml(const std::string& head)
 void NearHtmlMarker(const FileSeen& f, Report& report)
 {
     if (f.head && LooksLikeHtml(*f.head) && !HoldsMarker(*f.head))
-        report.Finding(f.path, "looks like HTML but holds neither " + Markers("nor") + " in its first " +
-            std::to_string(cbSignatureChunk) + " bytes, so a message with an HTML body gets its line feeds as \"" +
-            c_szLineBreak + "\"; put " + c_szHtmlMarker + " exactly so near its start");
+        report.Finding(f.path,
+            "looks like HTML but holds neither " + Markers("nor") + " in its first " +
+                std::to_string(cbSignatureChunk) + " bytes, so a message with an HTML body gets its line feeds as \"" +
+                c_szLineBreak + "\"; put " + c_szHtmlMarker + " exactly so near its start");
 }
 
 void HtmlSignature(const FileSeen& f, Report& report)
 {
     if (f.head && HoldsMarker(*f.head))
-        report.Note(f.path, "an HTML signature (" + Markers("or") + " in its first " +
-            std::to_string(cbSignatureChunk) + " bytes): a message with an HTML body gets it as HTML, one with only a "
-            "plain-text body gets its tags as text; use this set in rules on HTML messages");
+        report.Note(f.path,
+            "an HTML signature (" + Markers("or") + " in its first " + std::to_string(cbSignatureChunk) +
+                " bytes): a message with an HTML body gets it as HTML, one with only a "
+                "plain-text body gets its tags as text; use this set in rules on HTML messages");
 }
 
 using FileCheck = void (*)(const FileSeen&, Report&);
@@ -214,16 +221,18 @@ void SecondSignatureFolder(const FolderSeen& d, Report& report)
     const DirEntry* pSignature = SignatureFolder(d.entries);
     for (const DirEntry& e : d.entries) {
         if (e.kind == DirEntry::Folder && &e != pSignature && SameName(e.name, "Signature"))
-            report.Finding(d.path / e.name, "a second \"Signature\" folder; only " + (d.path / pSignature->name).string() +
-                " is ever used: merge the two");
+            report.Finding(d.path / e.name,
+                "a second \"Signature\" folder; only " + (d.path / pSignature->name).string() +
+                    " is ever used: merge the two");
     }
 }
 
 void NoSignatureFolder(const FolderSeen& d, Report& report)
 {
     if (d.level == Level::Top && !SignatureFolder(d.entries))
-        report.Finding(d.path, "no \"Signature\" folder at the top of the store: no rule can be set up; create " +
-            (d.path / "Signature").string() + " with one folder per set of signatures");
+        report.Finding(d.path,
+            "no \"Signature\" folder at the top of the store: no rule can be set up; create " +
+                (d.path / "Signature").string() + " with one folder per set of signatures");
 }
 
 void SetsDifferingInCase(const FolderSeen& d, Report& report)
@@ -235,8 +244,9 @@ void SetsDifferingInCase(const FolderSeen& d, Report& report)
         auto [it, fNew] = first.emplace(Lower(e.name), e.name);
         if (!fNew) {
             const std::string used = (d.path / it->second).string();
-            report.Finding(d.path / e.name, "a signature set whose name differs from " + used +
-                " only in letter case; only " + used + " is ever used: rename one");
+            report.Finding(d.path / e.name,
+                "a signature set whose name differs from " + used + " only in letter case; only " + used +
+                    " is ever used: rename one");
         }
     }
 }
@@ -254,8 +264,9 @@ void LongSetName(const FolderSeen& d, Report& report)
 {
     const std::string name = d.path.filename().string();
     if (d.level == Level::Set && name.size() > cchFolderNameMax)
-        report.Finding(d.path, "the set's name has " + std::to_string(name.size()) + " characters; at most " +
-            std::to_string(cchFolderNameMax) + " can be chosen, so the dialog leaves it out: shorten it");
+        report.Finding(d.path,
+            "the set's name has " + std::to_string(name.size()) + " characters; at most " +
+                std::to_string(cchFolderNameMax) + " can be chosen, so the dialog leaves it out: shorten it");
 }
 
 void EmptySet(const FolderSeen& d, Report& report)
@@ -267,8 +278,9 @@ void EmptySet(const FolderSeen& d, Report& report)
 void TooManySignatures(const FolderSeen& d, Report& report)
 {
     if (d.level == Level::Set && d.stems.size() > cSignaturesReachable)
-        report.Finding(d.path, std::to_string(d.stems.size()) + " signatures; only the first " +
-            std::to_string(cSignaturesReachable) + " are ever chosen: split the set");
+        report.Finding(d.path,
+            std::to_string(d.stems.size()) + " signatures; only the first " + std::to_string(cSignaturesReachable) +
+                " are ever chosen: split the set");
 }
 
 void WithoutPlainBody(const FolderSeen& d, Report& report)
@@ -299,8 +311,9 @@ void NameOutsideCodePage(const FolderSeen& d, Report& report)
     for (const fs::path& path : d.nameless) {
         std::error_code ec;
         const bool fFolder = fs::is_directory(fs::symlink_status(path, ec));
-        report.Finding(path, std::string("its name has a character outside code page 1252, the store's, or is no valid "
-                                         "UTF-8, so the store leaves it out") +
+        report.Finding(path,
+            std::string("its name has a character outside code page 1252, the store's, or is no valid "
+                        "UTF-8, so the store leaves it out") +
                 (fFolder ? " with all it holds" : "") + "; rename it");
     }
 }
@@ -317,7 +330,8 @@ FileSeen SeeFile(const fs::path& path, const std::string& name, Level level)
 {
     const size_t iDot = name.rfind('.');
     const bool fExt = iDot != std::string::npos && iDot != 0;
-    FileSeen f{path, level, fExt ? name.substr(iDot) : std::string(), fExt ? name.substr(0, iDot) : name, false, {}, {}};
+    FileSeen f{
+        path, level, fExt ? name.substr(iDot) : std::string(), fExt ? name.substr(0, iDot) : name, false, {}, {}};
     f.fMessage = IsMessageExtension(f.ext);
     if (!f.fMessage) return f;
     // A signature's start tells whether the action takes it for HTML; any other message is only

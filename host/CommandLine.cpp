@@ -56,7 +56,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, const std::vector<
     // --name=value is split here, so that it reads as --name value does: CLI11 would take the
     // next argument for an empty value, and would let a flag take one.
     std::vector<std::string> split;
-    std::string wrong;  // the first such argument that is wrong; a help asked for still wins
+    std::string wrong;     // the first such argument that is wrong; a help asked for still wins
     bool fOptions = true;  // until "--"
     for (const std::string& arg : args) {
         const size_t iEquals = arg.find('=');
@@ -89,8 +89,7 @@ bool CommandLine::Parse(const std::vector<std::string>& args, const std::vector<
     } catch (const CLI::ArgumentMismatch& e) {
         // A value is missing only at the end of the line: the last argument is its option.
         for (const Option& o : options) {
-            if (!args.empty() && o.name == args.back() && !o.needs.empty())
-                return fail(o.name + " needs " + o.needs);
+            if (!args.empty() && o.name == args.back() && !o.needs.empty()) return fail(o.name + " needs " + o.needs);
         }
         return fail(e.what());
     } catch (const CLI::ParseError& e) {
@@ -111,7 +110,8 @@ bool CommandLine::Parse(const std::vector<std::string>& args, const std::vector<
         for (size_t i = arguments.size(); i < names.size(); ++i)
             missing += (missing.empty() ? "" : " and ") + std::string(names[i]);
         missing += " missing";
-        if (!arguments.empty()) missing += " (after " + std::string(names[arguments.size() - 1]) + " " + arguments.back() + ")";
+        if (!arguments.empty())
+            missing += " (after " + std::string(names[arguments.size() - 1]) + " " + arguments.back() + ")";
         return fail(missing);
     }
     for (size_t i = 0; i < names.size(); ++i) {

@@ -57,7 +57,7 @@ private:
 struct Chosen {
     HRESULT hr;
     std::string name;
-    std::string badChoice;  // why the given entry could not be chosen (it is not in the list)
+    std::string badChoice;            // why the given entry could not be chosen (it is not in the list)
     std::vector<std::string> listed;  // the dialog's list as shown, when an entry was given
 };
 
@@ -110,8 +110,8 @@ bool RunFire(DiskStore& store, const DiskMessage& target, const std::string& fol
     std::string parameter = folder;
     const int savesBefore = target.message->saves;
     fired.hr = AnswerBoxes([&] {
-        return action->Execute(&callback, &parameter[0], static_cast<ULONG>(eid.size()),
-            reinterpret_cast<LPENTRYID>(eid.data()));
+        return action->Execute(
+            &callback, &parameter[0], static_cast<ULONG>(eid.size()), reinterpret_cast<LPENTRYID>(eid.data()));
     });
     fired.signature = ChosenSignature(store);
     fired.saved = target.message->saves > savesBefore;
@@ -135,8 +135,8 @@ bool AppendsToHtml(const DiskMessage& target)
 }
 
 // One plain sentence on what the action did, or why it added nothing.
-std::string WhatHappened(const DiskStore& store, const DiskMessage& target, const std::string& folder, const Fired& fired,
-    bool fDryRun)
+std::string WhatHappened(
+    const DiskStore& store, const DiskMessage& target, const std::string& folder, const Fired& fired, bool fDryRun)
 {
     const std::string signature = fired.signature ? FileOf(store, *fired.signature, false) : std::string();
     if (fired.saved) {
@@ -158,8 +158,9 @@ std::string WhatHappened(const DiskStore& store, const DiskMessage& target, cons
         return "the action succeeded (" + HrName(fired.hr) + ") and added nothing.";
     }
     if (fired.hr == E_ACCESSDENIED && fired.signature && fired.signature->message->readOnly)
-        return "the signature " + signature + " may not be modified (its file is read-only), and the action opens "
-               "signatures for modification: nothing appended.";
+        return "the signature " + signature +
+            " may not be modified (its file is read-only), and the action opens "
+            "signatures for modification: nothing appended.";
     if (fired.hr == E_ACCESSDENIED && target.message->readOnly)
         return "the message may not be modified (its file is read-only): nothing appended.";
     if (fired.hr == MAPI_E_NOT_FOUND && !target.message->body && !target.message->html)
@@ -182,8 +183,9 @@ int FireOnce(const FireOptions& options, const char* szWho)
     // The rule's parameter, as the store spells its names.
     std::string parameter;
     if (!StoreName(options.folder, parameter)) {
-        std::cerr << szWho << ": --folder " << PrintedSpelling(options.folder)
-                  << ": has a character outside code page 1252, the store's, or is no valid UTF-8, so it names no set\n";
+        std::cerr
+            << szWho << ": --folder " << PrintedSpelling(options.folder)
+            << ": has a character outside code page 1252, the store's, or is no valid UTF-8, so it names no set\n";
         return kExitUsage;
     }
     DiskStore store;
@@ -237,7 +239,8 @@ int FireOnce(const FireOptions& options, const char* szWho)
     std::cout << "result: " << HrName(fired.hr) << "\n";
     // The sentence tells what the file now holds: it is written first.
     if (fired.saved && !options.dryRun && !store.WriteBack(*pTarget, error)) {
-        std::cout << FileOf(store, *pTarget, AppendsToHtml(*pTarget)) << " is unchanged: the action saved it, but it could not be written\n";
+        std::cout << FileOf(store, *pTarget, AppendsToHtml(*pTarget))
+                  << " is unchanged: the action saved it, but it could not be written\n";
         return couldNotRun(error);
     }
     std::cout << WhatHappened(store, *pTarget, parameter, fired, options.dryRun) << "\n";
@@ -309,7 +312,8 @@ void SampleMessages(const fs::path& dir, bool fTop, std::vector<fs::path>& found
         found.push_back(dir / last);
     }
     for (const DirEntry& e : entries) {
-        if (e.kind == DirEntry::Folder && !(fTop && SameName(e.name, "Signature"))) SampleMessages(dir / e.name, false, found);
+        if (e.kind == DirEntry::Folder && !(fTop && SameName(e.name, "Signature")))
+            SampleMessages(dir / e.name, false, found);
     }
 }
 
@@ -322,10 +326,12 @@ void PrintBodies(const fs::path& storeParent, const fs::path& stem, const char* 
         std::string bytes, error;
         std::error_code ec;
         if (!fs::is_regular_file(file, ec) || !ReadFileBytes(file, bytes, error)) continue;
-        std::cout << "--- " << file.lexically_relative(storeParent).string() << " " << szWhen << " ---\n" << bytes << "\n";
+        std::cout << "--- " << file.lexically_relative(storeParent).string() << " " << szWhen << " ---\n"
+                  << bytes << "\n";
         fAny = true;
     }
-    if (!fAny) std::cout << "--- " << stem.lexically_relative(storeParent).string() << " " << szWhen << ": no body ---\n";
+    if (!fAny)
+        std::cout << "--- " << stem.lexically_relative(storeParent).string() << " " << szWhen << ": no body ---\n";
 }
 
 // Sets start to the clock of the demo's first fire and says so; leaves it unset where the host

@@ -39,7 +39,7 @@ int Check(const CheckOptions& options);
 struct DemoOptions {
     std::string examples;        // the folder holding store/
     std::optional<uint32_t> at;  // the clock of the first fire; unset: the host's clock
-    bool keep = false;  // leave the copy in place and say where
+    bool keep = false;           // leave the copy in place and say where
 };
 int Demo(const DemoOptions& options);
 

@@ -59,8 +59,9 @@ bool DotDotAfterLink(const fs::path& path, fs::path& link)
 
 std::string NoStoreName(const fs::path& path)
 {
-    return path.string() + ": not part of the store: its name has a character outside code page 1252, the "
-                           "store's, or is no valid UTF-8; rename it";
+    return path.string() +
+        ": not part of the store: its name has a character outside code page 1252, the "
+        "store's, or is no valid UTF-8; rename it";
 }
 
 size_t Hash(const std::string& bytes)
@@ -121,8 +122,8 @@ bool IsMessageExtension(const std::string& ext)
     return ext == ".txt" || ext == ".html" || ext == ".msg";
 }
 
-bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::string& error,
-    std::vector<fs::path>* pNameless)
+bool ListDirectory(
+    const fs::path& dir, std::vector<DirEntry>& entries, std::string& error, std::vector<fs::path>* pNameless)
 {
     entries.clear();
     if (pNameless) pNameless->clear();
@@ -144,8 +145,8 @@ bool ListDirectory(const fs::path& dir, std::vector<DirEntry>& entries, std::str
     }
     // Byte order of the store names, so the tables' order depends neither on the file system nor
     // on how the build spells file names (UTF-8 sorts "é" before "€", code page 1252 after it).
-    std::sort(entries.begin(), entries.end(),
-        [](const DirEntry& a, const DirEntry& b) { return a.storeName < b.storeName; });
+    std::sort(
+        entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.storeName < b.storeName; });
     return true;
 }
 
@@ -287,8 +288,8 @@ bool DiskStore::LoadMessages(const fs::path& dir, standin::Folder& folder, std::
         const std::string ext = fs::path(e.name).extension().string();
         if (!IsMessageExtension(ext)) continue;
         if (!FileFacts(dir / e.name, e, ext != ".msg", error)) return false;
-        auto& files = stems[{e.storeName.substr(0, e.storeName.size() - ext.size()),
-            e.name.substr(0, e.name.size() - ext.size())}];
+        auto& files = stems[{
+            e.storeName.substr(0, e.storeName.size() - ext.size()), e.name.substr(0, e.name.size() - ext.size())}];
         files[ext == ".txt" ? 0 : ext == ".html" ? 1 : 2] = &e;
     }
     for (const auto& [stem, files] : stems) {

@@ -11,11 +11,20 @@ STDMETHODIMP HostCallback::QueryInterface(REFIID, void** ppvObject)
     return E_NOINTERFACE;
 }
 
-STDMETHODIMP_(ULONG) HostCallback::AddRef() { return 1; }
+STDMETHODIMP_(ULONG) HostCallback::AddRef()
+{
+    return 1;
+}
 
-STDMETHODIMP_(ULONG) HostCallback::Release() { return 1; }
+STDMETHODIMP_(ULONG) HostCallback::Release()
+{
+    return 1;
+}
 
-STDMETHODIMP HostCallback::Reserved() { return E_NOTIMPL; }
+STDMETHODIMP HostCallback::Reserved()
+{
+    return E_NOTIMPL;
+}
 
 STDMETHODIMP HostCallback::GetWindow(HWND* phwnd)
 {

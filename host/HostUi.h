@@ -25,8 +25,8 @@ HWND OwnerWindow();
 // entry of the list as shown (sorted), pressed with OK; 0 lets the user answer (on the terminal,
 // or in the dialog itself). With a choice, listed gets the list's entries as shown, top to bottom.
 // error is set when the choice could not be made: "the list has N entries".
-HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::vector<std::string>& listed,
-    std::string& error);
+HRESULT AnswerSelection(
+    const std::function<HRESULT()>& call, int choose, std::vector<std::string>& listed, std::string& error);
 
 // Runs call (an Execute) while error boxes are answered with OK.
 HRESULT AnswerBoxes(const std::function<HRESULT()>& call);

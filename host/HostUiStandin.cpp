@@ -75,16 +75,15 @@ HWND OwnerWindow()
     return standin::ui::HostWindow();  // live in the stand-in, so its dialogs can be owned by it
 }
 
-HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::vector<std::string>& listed,
-    std::string& error)
+HRESULT AnswerSelection(
+    const std::function<HRESULT()>& call, int choose, std::vector<std::string>& listed, std::string& error)
 {
     if (choose > 0) {
         standin::ui::Script({standin::ui::Run([&](HWND hDlg) {
             const LRESULT cEntries = SendDlgItemMessageA(hDlg, IDC_FOLDER_LIST, LB_GETCOUNT, 0, 0);
             for (LRESULT i = 0; i < cEntries; ++i) listed.push_back(EntryText(hDlg, i));
             if (choose > cEntries) {
-                error = "the list has " + std::to_string(cEntries) +
-                    (cEntries == 1 ? " entry" : " entries");
+                error = "the list has " + std::to_string(cEntries) + (cEntries == 1 ? " entry" : " entries");
                 standin::ui::Script({standin::ui::Cancel()});
             } else {
                 standin::ui::Script({standin::ui::Select(choose - 1), standin::ui::Ok()});

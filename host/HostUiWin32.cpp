@@ -37,8 +37,8 @@ HWND OwnerWindow()
     return e2e::HostWindow();
 }
 
-HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::vector<std::string>& listed,
-    std::string& error)
+HRESULT AnswerSelection(
+    const std::function<HRESULT()>& call, int choose, std::vector<std::string>& listed, std::string& error)
 {
     if (choose <= 0) return call();
     e2e::WindowDriver driver(ActionModule());
@@ -48,8 +48,7 @@ HRESULT AnswerSelection(const std::function<HRESULT()>& call, int choose, std::v
     if (!driver.dialogs.empty()) listed = driver.dialogs.back().entries;
     if (!driver.dialogs.empty() && static_cast<size_t>(choose) > driver.dialogs.back().entries.size()) {
         const size_t c = driver.dialogs.back().entries.size();
-        error = "the list has " + std::to_string(c) +
-            (c == 1 ? " entry" : " entries");
+        error = "the list has " + std::to_string(c) + (c == 1 ? " entry" : " entries");
     }
     return hr;
 }

@@ -15,11 +15,11 @@
 
 namespace {
 
-#define EXIT_STATUS_TEXT                                                                                    \
-    "Exit status, the same for every command:\n"                                                           \
-    "  0  done (check: nothing found; notes alone)\n"                                                      \
-    "  1  the action failed or was cancelled; check found something\n"                                     \
-    "  2  usage error: the command line is wrong (the reason is printed)\n"                                \
+#define EXIT_STATUS_TEXT \
+    "Exit status, the same for every command:\n" \
+    "  0  done (check: nothing found; notes alone)\n" \
+    "  1  the action failed or was cancelled; check found something\n" \
+    "  2  usage error: the command line is wrong (the reason is printed)\n" \
     "  3  could not run: the store or message is missing, cannot be read or written, or the store is busy\n"
 
 const char szUsage[] =

@@ -17,8 +17,8 @@ StoreLock::~StoreLock()
     if (handle >= 0) ::close(static_cast<int>(handle));
 }
 
-StoreLock::Result StoreLock::Take(const std::filesystem::path& root, bool fExclusive, double waitSeconds,
-    std::string& error)
+StoreLock::Result StoreLock::Take(
+    const std::filesystem::path& root, bool fExclusive, double waitSeconds, std::string& error)
 {
     // The lock is on the store's top directory itself, so a run leaves no file behind and a
     // read-only store can be locked too.

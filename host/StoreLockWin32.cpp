@@ -12,8 +12,8 @@ StoreLock::~StoreLock()
     if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(handle));
 }
 
-StoreLock::Result StoreLock::Take(const std::filesystem::path& root, bool fExclusive, double waitSeconds,
-    std::string& error)
+StoreLock::Result StoreLock::Take(
+    const std::filesystem::path& root, bool fExclusive, double waitSeconds, std::string& error)
 {
     // The wide name: a narrow one would be read in the ANSI code page, which path.string() is not.
     const std::filesystem::path path = root / szLockFileName;

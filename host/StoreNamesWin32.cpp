@@ -22,8 +22,8 @@ bool StoreName(const std::filesystem::path& fileName, std::string& name)
     if (wide.empty()) return true;
     const int cchWide = static_cast<int>(wide.size());
     BOOL fDefaultUsed = FALSE;
-    const int cb = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), cchWide, nullptr, 0, nullptr,
-        &fDefaultUsed);
+    const int cb =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), cchWide, nullptr, 0, nullptr, &fDefaultUsed);
     if (cb <= 0 || fDefaultUsed) return false;
     name.resize(static_cast<size_t>(cb));
     WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), cchWide, &name[0], cb, nullptr, nullptr);

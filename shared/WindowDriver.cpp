@@ -33,7 +33,8 @@ std::string ClassOf(HWND hwnd)
 
 BOOL CALLBACK CollectDialog(HWND hwnd, LPARAM lParam)
 {
-    if (IsWindowVisible(hwnd) && ClassOf(hwnd) == "#32770") reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
+    if (IsWindowVisible(hwnd) && ClassOf(hwnd) == "#32770")
+        reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hwnd);
     return TRUE;
 }
 
@@ -73,7 +74,10 @@ void PostClick(HWND hwnd, POINT pt, bool fDouble)
     PostMessageA(hwnd, WM_LBUTTONUP, 0, lp);
 }
 
-POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+POINT Centre(const RECT& rc)
+{
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
 
 BOOL CALLBACK CollectButton(HWND hwnd, LPARAM lParam)
 {
@@ -86,7 +90,10 @@ BOOL CALLBACK CollectButton(HWND hwnd, LPARAM lParam)
 
 WindowDriver::WindowDriver(HMODULE hDialogModule) : hModule(hDialogModule) {}
 
-WindowDriver::~WindowDriver() { Disarm(); }
+WindowDriver::~WindowDriver()
+{
+    Disarm();
+}
 
 void WindowDriver::Script(std::vector<Action> actions)
 {
@@ -137,8 +144,10 @@ void WindowDriver::Turn()
         EndDialog(hwnd, IDCANCEL);
         return;
     }
-    if (IsModuleDialog(hwnd)) Play(hwnd);
-    else Answer(hwnd);
+    if (IsModuleDialog(hwnd))
+        Play(hwnd);
+    else
+        Answer(hwnd);
 }
 
 // First sight of a window: what the user sees of it before doing anything.
@@ -220,11 +229,8 @@ void WindowDriver::Play(HWND hDlg)
         PostMessageA(hFocus, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
         return;
     }
-    case Action::CloseBox:
-        PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return;
-    case Action::Hold:
-        return;
+    case Action::CloseBox: PostMessageA(hDlg, WM_SYSCOMMAND, SC_CLOSE, 0); return;
+    case Action::Hold: return;
     }
 }
 
@@ -251,8 +257,8 @@ HWND HostWindow()
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "AutosigHost";
         RegisterClassA(&wc);
-        return CreateWindowExA(0, wc.lpszClassName, "Rules", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-            wc.hInstance, nullptr);
+        return CreateWindowExA(
+            0, wc.lpszClassName, "Rules", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, wc.hInstance, nullptr);
     }();
     return hwnd;
 }

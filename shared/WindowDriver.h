@@ -19,19 +19,40 @@ struct Action {
     enum Kind { ClickEntry, DoubleClickEntry, ClickOk, ClickCancel, Escape, CloseBox, Hold } kind;
     int index = -1;  // list entry, in the list box's order; milliseconds for Hold
 };
-inline Action ClickEntry(int index) { return {Action::ClickEntry, index}; }
-inline Action DoubleClickEntry(int index) { return {Action::DoubleClickEntry, index}; }
-inline Action ClickOk() { return {Action::ClickOk}; }
-inline Action ClickCancel() { return {Action::ClickCancel}; }
-inline Action PressEscape() { return {Action::Escape}; }
-inline Action CloseBox() { return {Action::CloseBox}; }
+inline Action ClickEntry(int index)
+{
+    return {Action::ClickEntry, index};
+}
+inline Action DoubleClickEntry(int index)
+{
+    return {Action::DoubleClickEntry, index};
+}
+inline Action ClickOk()
+{
+    return {Action::ClickOk};
+}
+inline Action ClickCancel()
+{
+    return {Action::ClickCancel};
+}
+inline Action PressEscape()
+{
+    return {Action::Escape};
+}
+inline Action CloseBox()
+{
+    return {Action::CloseBox};
+}
 // Leaves the dialog as it is for a while (shorter than the bound on an open window).
-inline Action Hold(int ms) { return {Action::Hold, ms}; }
+inline Action Hold(int ms)
+{
+    return {Action::Hold, ms};
+}
 
 // A dialog of the module as the user met it.
 struct SeenDialog {
     std::string caption;
-    std::string prompt;                // the static text
+    std::string prompt;  // the static text
     HWND owner = nullptr;
     std::vector<std::string> entries;  // the list box, top to bottom, once the dialog showed
     bool okEnabledAtStart = false;

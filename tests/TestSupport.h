@@ -59,7 +59,10 @@ inline std::string Lines(const std::vector<std::string>& items)
 // Names a row of a table of cases in GoogleTest's messages ("GetParam() = Html"), instead of
 // dumping the row's bytes. Goes in the test file's own namespace, beside the row's type.
 #define PRINT_CASE_AS(Case, member) \
-    [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.member; }
+    [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) \
+    { \
+        *os << c.member; \
+    }
 
 // The host's output buffers hold this mark on every byte before a call, so that any write shows.
 constexpr char kMark = '#';

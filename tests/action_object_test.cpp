@@ -123,10 +123,8 @@ TEST_P(QueryInterfaceTest, AnswersOnlyItsOwnInterfaces)
 
 INSTANTIATE_TEST_SUITE_P(Identifiers, QueryInterfaceTest,
     testing::Values(QueryCase{"IUnknown", &IID_IUnknown, -1, true},
-        QueryCase{"ICustomAction", &IID_ICustomAction, -1, true},
-        QueryCase{"IStream", &IID_IStream, -1, false},
-        QueryCase{"IMessage", &IID_IMessage, -1, false},
-        QueryCase{"ICustomActionByte0", &IID_ICustomAction, 0, false},
+        QueryCase{"ICustomAction", &IID_ICustomAction, -1, true}, QueryCase{"IStream", &IID_IStream, -1, false},
+        QueryCase{"IMessage", &IID_IMessage, -1, false}, QueryCase{"ICustomActionByte0", &IID_ICustomAction, 0, false},
         QueryCase{"ICustomActionByte3", &IID_ICustomAction, 3, false},
         QueryCase{"ICustomActionByte4", &IID_ICustomAction, 4, false},
         QueryCase{"ICustomActionByte7", &IID_ICustomAction, 7, false},
@@ -160,8 +158,7 @@ TEST_P(DllMainTest, ReturnsTrueAndKeepsHandleOnlyAtProcessAttach)
 
 INSTANTIATE_TEST_SUITE_P(Reasons, DllMainTest,
     testing::Values(EntryCase{"ProcessAttach", DLL_PROCESS_ATTACH, true},
-        EntryCase{"ProcessDetach", DLL_PROCESS_DETACH, false},
-        EntryCase{"ThreadAttach", DLL_THREAD_ATTACH, false},
+        EntryCase{"ProcessDetach", DLL_PROCESS_DETACH, false}, EntryCase{"ThreadAttach", DLL_THREAD_ATTACH, false},
         EntryCase{"ThreadDetach", DLL_THREAD_DETACH, false}),
     testing::PrintToStringParamName());
 

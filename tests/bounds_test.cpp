@@ -58,8 +58,8 @@ struct HostBuffer {
     testing::AssertionResult Holds(const std::string& s) const
     {
         if (bytes.size() <= s.size())
-            return testing::AssertionFailure() << "a buffer of " << bytes.size() << " bytes cannot hold "
-                                               << s.size() << " characters and a NUL";
+            return testing::AssertionFailure()
+                << "a buffer of " << bytes.size() << " bytes cannot hold " << s.size() << " characters and a NUL";
         return MarkedBytesAre(s + '\0', bytes.data(), s.size() + 1);
     }
 };
@@ -97,8 +97,8 @@ public:
     {
         std::vector<BYTE> eid = world.EntryIdOf(*lpTarget);
         HostString name(folderName);
-        return lpAction->Execute(&host, name.Get(), static_cast<ULONG>(eid.size()),
-            reinterpret_cast<LPENTRYID>(eid.data()));
+        return lpAction->Execute(
+            &host, name.Get(), static_cast<ULONG>(eid.size()), reinterpret_cast<LPENTRYID>(eid.data()));
     }
 
     // The restriction of the subfolder query, as the table was given it.
@@ -128,8 +128,8 @@ TEST(BoundsTest, SelectionListTakesNamesThatFit)
         b.lpSignature->AddFolder(name);
         HostBuffer name1(n + 1), name2(n + 1);
         ui::Script({ui::Select(0), ui::Ok(), ui::Cancel()});
-        const HRESULT hr = b.lpAction->Configure(&b.host, name1.Get(), static_cast<ULONG>(n), name2.Get(),
-            static_cast<ULONG>(n));
+        const HRESULT hr =
+            b.lpAction->Configure(&b.host, name1.Get(), static_cast<ULONG>(n), name2.Get(), static_cast<ULONG>(n));
         ASSERT_EQ(1u, ui::Dialogs().size());
         if (n <= cchNameMax) {
             EXPECT_HR(S_OK, hr);
@@ -212,7 +212,10 @@ struct RawName {
     std::string name;
 };
 
-std::ostream& operator<<(std::ostream& os, const RawName& r) { return os << r.szCase; }
+std::ostream& operator<<(std::ostream& os, const RawName& r)
+{
+    return os << r.szCase;
+}
 
 struct RawNameTest : testing::TestWithParam<RawName> {};
 
@@ -244,8 +247,10 @@ TEST_P(RawNameTest, ExecuteFindsTheNameAsStored)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreNames, RawNameTest,
-    testing::Values(RawName{"HighBytes", "Gr\xFC\xDF" "e \xC4\xD6\xDC"}, RawName{"Formats", "%s%n%x%%"},
-        RawName{"Quotes", "\"quoted\" 'name'"}, RawName{"Backslashes", "back\\slash\\"},
+    testing::Values(RawName{"HighBytes",
+                        "Gr\xFC\xDF"
+                        "e \xC4\xD6\xDC"},
+        RawName{"Formats", "%s%n%x%%"}, RawName{"Quotes", "\"quoted\" 'name'"}, RawName{"Backslashes", "back\\slash\\"},
         RawName{"Controls", "tab\there\r\nnext\x01\x7F"}, RawName{"Blanks", "  spaced  "},
         RawName{"AllHigh", "\x80\x81\xFE\xFF"}, RawName{"Markup", "<HTML>&amp;</HTML>"}),
     testing::PrintToStringParamName());
@@ -257,7 +262,10 @@ struct BigCase {
     bool fHtml;
 };
 
-std::ostream& operator<<(std::ostream& os, const BigCase& c) { return os << c.szCase; }
+std::ostream& operator<<(std::ostream& os, const BigCase& c)
+{
+    return os << c.szCase;
+}
 
 struct BigBodyTest : testing::TestWithParam<BigCase> {};
 
@@ -289,8 +297,8 @@ TEST_P(BigBodyTest, AppendsTheWholeSignature)
     EXPECT_EQ(1, b.lpTarget->saves);
     const std::optional<std::string>& stored = fHtml ? b.lpTarget->html : b.lpTarget->body;
     ASSERT_TRUE(stored.has_value());
-    const std::string expected = fHtml ? existing + c_htmlSeparator + WithLineBreaks(signature)
-                                       : existing + c_plainSeparator + signature;
+    const std::string expected =
+        fHtml ? existing + c_htmlSeparator + WithLineBreaks(signature) : existing + c_plainSeparator + signature;
     EXPECT_EQ(expected.size(), stored->size());
     EXPECT_TRUE(SameLongText(expected, *stored)) << "the stored body differs from the expected one";
     if (fHtml) {

@@ -36,11 +36,19 @@ TEST(CodePageTest, FoldsAsCodePage1252)
 
 TEST(CodePageTest, FoldsTheWholeCountInPlace)
 {
-    std::string s("Gr\xFC\xDF" "e\0& co!", 9);
+    std::string s("Gr\xFC\xDF"
+                  "e\0& co!",
+        9);
     EXPECT_EQ(9u, CharUpperBuffA(&s[0], 9));
-    EXPECT_EQ(std::string("GR\xDC\xDF" "E\0& CO!", 9), s);
+    EXPECT_EQ(std::string("GR\xDC\xDF"
+                          "E\0& CO!",
+                  9),
+        s);
     EXPECT_EQ(3u, CharLowerBuffA(&s[0], 3));
-    EXPECT_EQ(std::string("gr\xFC\xDF" "E\0& CO!", 9), s);
+    EXPECT_EQ(std::string("gr\xFC\xDF"
+                          "E\0& CO!",
+                  9),
+        s);
 }
 
 }  // namespace

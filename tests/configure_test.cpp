@@ -144,8 +144,8 @@ TEST_P(EmptyListTest, OffersNothingAndOkCannotBePressed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, EmptyListTest,
-    testing::Values(EmptyListCase{"NoSignatureFolder",
-                        [](standin::World& w) { w.AddStore("Mailbox").root.AddFolder("Inbox"); }},
+    testing::Values(
+        EmptyListCase{"NoSignatureFolder", [](standin::World& w) { w.AddStore("Mailbox").root.AddFolder("Inbox"); }},
         EmptyListCase{"SignatureWithoutSubfolders", [](standin::World& w) { w.AddSignatureRoot(); }},
         EmptyListCase{"ListQueryFails",
             [](standin::World& w) {
@@ -232,7 +232,8 @@ TEST_P(CancelTest, EndsWithFalseAndWritesNeitherBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
-    testing::Values(CancelCase{"Cancel", ui::Cancel}, CancelCase{"Escape", ui::Escape}, CancelCase{"CloseBox", ui::Close}),
+    testing::Values(
+        CancelCase{"Cancel", ui::Cancel}, CancelCase{"Escape", ui::Escape}, CancelCase{"CloseBox", ui::Close}),
     testing::PrintToStringParamName());
 
 // The procedure's answer to each message of its table, sent while the dialog is open and entry 1
@@ -325,7 +326,8 @@ TEST_P(SizeTest, CopiesOnlyWhenBothBuffersTakeTheName)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizeTest,
     testing::Values(SizeCase{"BothExact", 0, 0, S_OK}, SizeCase{"FirstShort", -1, 0, TYPE_E_BUFFERTOOSMALL},
-        SizeCase{"SecondShort", 0, -1, TYPE_E_BUFFERTOOSMALL}, SizeCase{"FirstShortSecondRoomy", -1, 100, TYPE_E_BUFFERTOOSMALL},
+        SizeCase{"SecondShort", 0, -1, TYPE_E_BUFFERTOOSMALL},
+        SizeCase{"FirstShortSecondRoomy", -1, 100, TYPE_E_BUFFERTOOSMALL},
         SizeCase{"SecondShortFirstRoomy", 100, -1, TYPE_E_BUFFERTOOSMALL}),
     testing::PrintToStringParamName());
 
@@ -381,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailureTest,
             MAPI_E_NO_ACCESS, {}},
         FailureCase{"GetWindow", [](support::FaultingCallback& h) { h.hrGetWindow = E_UNEXPECTED; }, E_UNEXPECTED,
             kFolderSessionStore},
-        FailureCase{"DialogBoxParamA", [](support::FaultingCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
+        FailureCase{"DialogBoxParamA",
+            [](support::FaultingCallback&) { standin::FailOn("DialogBoxParamA", 1, E_FAIL); },
             static_cast<HRESULT>(0xFFFFFFFF), kFolderSessionStore}),
     testing::PrintToStringParamName());
 
@@ -500,8 +503,7 @@ TEST_F(ConfigureTest, SecondConfigureReplacesSessionStoreAndFolder)
     for (const std::string& object : ReleasedSince(iSecond))
         if (std::count(kFolderSessionStore.begin(), kFolderSessionStore.end(), object)) released.push_back(object);
     std::sort(released.begin(), released.end());
-    EXPECT_EQ(kFolderSessionStore, released)
-        << "the first call's references are given back once each";
+    EXPECT_EQ(kFolderSessionStore, released) << "the first call's references are given back once each";
     EXPECT_EQ(2, host.cGetSession);
     EXPECT_EQ(kFolderSessionStore, ReleaseLast()) << "and the second call's are held until the end";
 }
@@ -558,8 +560,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayTextTest,
         DisplayTextCase{"OneShort", "Work Signatures", Null::None, -1, TYPE_E_BUFFERTOOSMALL},
         DisplayTextCase{"Empty", "", Null::None, 0, S_OK},
         DisplayTextCase{"LongerThanAFolderName", std::string(300, 'x'), Null::None, 0, S_OK},
-        DisplayTextCase{"LongerThanAFolderNameOneShort", std::string(300, 'x'), Null::None, -1,
-            TYPE_E_BUFFERTOOSMALL}),
+        DisplayTextCase{"LongerThanAFolderNameOneShort", std::string(300, 'x'), Null::None, -1, TYPE_E_BUFFERTOOSMALL}),
     testing::PrintToStringParamName());
 
 }  // namespace

@@ -126,8 +126,8 @@ protected:
     {
         std::vector<BYTE> eid = world.EntryIdOf(*lpTarget);
         std::string name = szFolderName;
-        const HRESULT hr = lpAction->Execute(&host, name.data(), static_cast<ULONG>(eid.size()),
-            reinterpret_cast<LPENTRYID>(eid.data()));
+        const HRESULT hr = lpAction->Execute(
+            &host, name.data(), static_cast<ULONG>(eid.size()), reinterpret_cast<LPENTRYID>(eid.data()));
         EXPECT_EQ("", standin::HeldBetweenCalls()) << "held after Execute returned " << ShowHr(hr);
         return hr;
     }
@@ -194,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, ExecuteArgumentTest,
         ArgumentCase{"NullEntryId", kNullEntryId, E_INVALIDARG},
         ArgumentCase{"NullEntryIdZeroCount", kNullEntryId | kZeroCount, E_INVALIDARG},
         ArgumentCase{"BothNull", kNullFolderName | kNullEntryId, E_INVALIDARG},
-        ArgumentCase{"ZeroCountPasses", kZeroCount, S_OK},
-        ArgumentCase{"NullCallback", kNullCallback, E_INVALIDARG}),
+        ArgumentCase{"ZeroCountPasses", kZeroCount, S_OK}, ArgumentCase{"NullCallback", kNullCallback, E_INVALIDARG}),
     testing::PrintToStringParamName());
 
 TEST_F(ExecuteTest, StoreWithoutSignatureFolderGivesSFalse)
@@ -211,7 +210,7 @@ TEST_F(ExecuteTest, StoreWithoutSignatureFolderGivesSFalse)
 struct NameCase {
     const char* szName;
     const char* szFolderName;
-    const char* szSelected;  // the subfolder whose message is appended; null: none
+    const char* szSelected;   // the subfolder whose message is appended; null: none
     const char* szSignature;  // that subfolder's signature text
 };
 PRINT_CASE_AS(NameCase, szName)
@@ -243,10 +242,8 @@ TEST_P(ExecuteNameTest, SelectsWholeNameInAnyCase)
 
 INSTANTIATE_TEST_SUITE_P(Names, ExecuteNameTest,
     testing::Values(NameCase{"Exact", "Funny", "Funny", "funny signature"},
-        NameCase{"Lower", "funny", "Funny", "funny signature"},
-        NameCase{"Upper", "WORK", "Work", "work signature"},
-        NameCase{"Prefix", "Fun", nullptr, nullptr},
-        NameCase{"Longer", "Funny stuff", nullptr, nullptr},
+        NameCase{"Lower", "funny", "Funny", "funny signature"}, NameCase{"Upper", "WORK", "Work", "work signature"},
+        NameCase{"Prefix", "Fun", nullptr, nullptr}, NameCase{"Longer", "Funny stuff", nullptr, nullptr},
         NameCase{"Empty", "", nullptr, nullptr}),
     testing::PrintToStringParamName());
 
@@ -286,8 +283,7 @@ TEST_P(ExecuteEmptyTest, EndsBeforeTheDraw)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ExecuteEmptyTest,
-    testing::Values(EmptyCase{"NoMessages", 0, false, S_OK},
-        EmptyCase{"CountZeroOverMessages", 3, false, S_OK},
+    testing::Values(EmptyCase{"NoMessages", 0, false, S_OK}, EmptyCase{"CountZeroOverMessages", 3, false, S_OK},
         EmptyCase{"CountAsErrorValue", 3, true, MAPI_W_ERRORS_RETURNED}),
     testing::PrintToStringParamName());
 
@@ -332,10 +328,9 @@ TEST_P(ExecuteClockTest, PicksThePositionTheClockGives)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, ExecuteClockTest,
-    testing::Values(ClockCase{"Seven0", 0, 7, 4}, ClockCase{"Seven1", 1, 7, 7},
-        ClockCase{"Seven12345", 12345, 7, 4}, ClockCase{"Seven1700000000", 1700000000, 7, 1},
-        ClockCase{"One0", 0, 1, 1}, ClockCase{"One1", 1, 1, 1}, ClockCase{"One1700000000", 1700000000, 1, 1},
-        ClockCase{"OneLast", 0xFFFFFFFF, 1, 1}),
+    testing::Values(ClockCase{"Seven0", 0, 7, 4}, ClockCase{"Seven1", 1, 7, 7}, ClockCase{"Seven12345", 12345, 7, 4},
+        ClockCase{"Seven1700000000", 1700000000, 7, 1}, ClockCase{"One0", 0, 1, 1}, ClockCase{"One1", 1, 1, 1},
+        ClockCase{"One1700000000", 1700000000, 1, 1}, ClockCase{"OneLast", 0xFFFFFFFF, 1, 1}),
     testing::PrintToStringParamName());
 
 TEST_F(ExecuteTest, SameSecondSameMessage)
@@ -530,11 +525,11 @@ const std::vector<std::string> heldSignature = {"folder:Signature", "session", s
 const std::vector<std::string> heldSubfolder = {"folder:Funny", "session", szStore};
 
 INSTANTIATE_TEST_SUITE_P(Faults, ExecuteFaultTest,
-    testing::Values(
-        FaultCase{"GetSession", "ICustomActionCallback::GetSession", 1, MAPI_E_NETWORK_ERROR, MAPI_E_NETWORK_ERROR,
-            {"Failed to open Session"}, {}},
+    testing::Values(FaultCase{"GetSession", "ICustomActionCallback::GetSession", 1, MAPI_E_NETWORK_ERROR,
+                        MAPI_E_NETWORK_ERROR, {"Failed to open Session"}, {}},
         // Finding "Signature" fails: the session is given back at once.
-        FaultCase{"StoresTable", "IMAPISession::GetMsgStoresTable", 1, MAPI_E_NETWORK_ERROR, MAPI_E_NETWORK_ERROR, {}, {}},
+        FaultCase{
+            "StoresTable", "IMAPISession::GetMsgStoresTable", 1, MAPI_E_NETWORK_ERROR, MAPI_E_NETWORK_ERROR, {}, {}},
         // The second hierarchy table and the third query are those of "Signature".
         FaultCase{"HierarchyTable", "IMAPIFolder::GetHierarchyTable", 2, MAPI_E_NO_ACCESS, MAPI_E_NO_ACCESS, {},
             heldSignature},
@@ -548,8 +543,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExecuteFaultTest,
         FaultCase{"QueryRows", "IMAPITable::QueryRows", 1, MAPI_E_TIMEOUT, MAPI_E_TIMEOUT, {}, heldSubfolder},
         FaultCase{"QueryRowsPassedOver", "IMAPITable::QueryRows", 1, MAPI_E_TIMEOUT, MAPI_E_TIMEOUT, {}, heldSubfolder,
             150, 150},
-        FaultCase{"QueryRowsLast", "IMAPITable::QueryRows", 2, MAPI_E_TIMEOUT, MAPI_E_TIMEOUT, {}, heldSubfolder,
-            150, 150},
+        FaultCase{
+            "QueryRowsLast", "IMAPITable::QueryRows", 2, MAPI_E_TIMEOUT, MAPI_E_TIMEOUT, {}, heldSubfolder, 150, 150},
         // The append's own failures come back as they are.
         FaultCase{"OpenSignatureMessage", "IMAPISession::OpenEntry", 1, MAPI_E_NOT_FOUND, MAPI_E_NOT_FOUND,
             {"Failed to open Prop Object 1"}, heldSubfolder},
@@ -573,7 +568,7 @@ TEST_F(ExecuteTest, GivesBackEachResourceAtItsStep)
     }
     const std::vector<std::string> expected = {
         "HrQueryAllRows 0",
-        "IMAPITable::Release 0",  // the hierarchy table, whatever the query gave
+        "IMAPITable::Release 0",   // the hierarchy table, whatever the query gave
         "IMAPIFolder::Release 0",  // "Signature"
         "IMsgStore::OpenEntry 8",
         "FreeProws 0",

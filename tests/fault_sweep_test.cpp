@@ -27,7 +27,10 @@ namespace ui = standin::ui;
 
 namespace {
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool EndsWith(const std::string& s, const std::string& suffix)
 {
@@ -63,14 +66,17 @@ struct Scenario {
     const char* szName;
     Operation operation;
     Target target;
-    Signature access;         // of the chosen signature
-    uint32_t cMessages;       // in the subfolder "Work"
-    uint32_t position;        // the one chosen, from 1
-    std::string signature;    // its body
-    ULONG page = 0;           // the contents table delivers at most this many rows a call; 0: all asked
+    Signature access;       // of the chosen signature
+    uint32_t cMessages;     // in the subfolder "Work"
+    uint32_t position;      // the one chosen, from 1
+    std::string signature;  // its body
+    ULONG page = 0;         // the contents table delivers at most this many rows a call; 0: all asked
 };
 
-std::ostream& operator<<(std::ostream& os, const Scenario& s) { return os << s.szName; }
+std::ostream& operator<<(std::ostream& os, const Scenario& s)
+{
+    return os << s.szName;
+}
 
 // What a message holds, as the store keeps it.
 struct Stored {
@@ -83,9 +89,15 @@ struct Stored {
     }
 };
 
-Stored StoredOf(const standin::Message& m) { return Stored{m.body, m.html, m.rtf, m.rtfInSync, m.saves}; }
+Stored StoredOf(const standin::Message& m)
+{
+    return Stored{m.body, m.html, m.rtf, m.rtfInSync, m.saves};
+}
 
-std::string Show(const std::optional<std::string>& s) { return s ? "\"" + *s + "\"" : "(none)"; }
+std::string Show(const std::optional<std::string>& s)
+{
+    return s ? "\"" + *s + "\"" : "(none)";
+}
 
 std::ostream& operator<<(std::ostream& os, const Stored& s)
 {
@@ -105,7 +117,7 @@ struct Observed {
     HRESULT hr = S_OK;
     std::vector<ui::Box> boxes;
     std::vector<standin::Call> calls;
-    std::string name1, name2;  // the bytes of Configure's two buffers afterwards
+    std::string name1, name2;           // the bytes of Configure's two buffers afterwards
     std::vector<Stored> before, after;  // every message of the store, in one fixed order
     size_t iTarget = 0;                 // the target among them
     std::string audit;                  // what the audit found wrong; empty when clean
@@ -115,12 +127,12 @@ struct Observed {
 };
 
 // The store every run starts from: the target in "Inbox", and "Signature" with two subfolders.
-void Build(standin::World& world, const Scenario& s, std::vector<standin::Message*>& messages,
-    standin::Message*& lpTarget)
+void Build(
+    standin::World& world, const Scenario& s, std::vector<standin::Message*>& messages, standin::Message*& lpTarget)
 {
     standin::Folder& root = world.AddStore("Default").root;
     lpTarget = s.target == Target::Html ? &root.AddFolder("Inbox").AddMessage("Target", c_szTargetBody, c_szTargetHtml)
-                             : &root.AddFolder("Inbox").AddMessage("Target", c_szTargetBody);
+                                        : &root.AddFolder("Inbox").AddMessage("Target", c_szTargetBody);
     standin::Folder& signature = root.AddFolder("Signature");
     messages.push_back(lpTarget);
     messages.push_back(&signature.AddFolder("Home").AddMessage("home sig", "From home"));
@@ -166,8 +178,8 @@ Observed RunScenario(const Scenario& s, size_t iFault = 0, HRESULT hrFault = S_O
             } else {
                 std::vector<BYTE> eid = world.EntryIdOf(*lpTarget);
                 std::string name = c_szChosenFolder;
-                run.hr = lpAction->Execute(&host, name.data(), static_cast<ULONG>(eid.size()),
-                    reinterpret_cast<LPENTRYID>(eid.data()));
+                run.hr = lpAction->Execute(
+                    &host, name.data(), static_cast<ULONG>(eid.size()), reinterpret_cast<LPENTRYID>(eid.data()));
             }
             run.heldAfterCall = standin::HeldBetweenCalls();
             // The host shows the rule's text, and ends the object only later.
@@ -192,11 +204,42 @@ Observed RunScenario(const Scenario& s, size_t iFault = 0, HRESULT hrFault = S_O
 
 // Where a call stands in a scenario, which decides what its failure is to give.
 enum class Step {
-    CreateObject, GetSession, StoresTable, StoresQuery, OpenStore, SubtreeProps, OpenSubtree, SubtreeHierarchy,
-    SignatureQuery, OpenSignatureRoot, GetWindow, Dialog, ListHierarchy, ListQuery, SubfolderHierarchy,
-    SubfolderQuery, OpenSubfolder, CountProps, ContentsTable, SetColumns, Restrict, QueryRows,
-    OpenSignatureMessage, OpenTargetMessage, OpenTargetHtml, OpenTargetBody, OpenSignatureBody, SeekTarget,
-    SeekSignature, Write, Read, Commit, RtfSync, SetProps, SaveChanges, Unknown
+    CreateObject,
+    GetSession,
+    StoresTable,
+    StoresQuery,
+    OpenStore,
+    SubtreeProps,
+    OpenSubtree,
+    SubtreeHierarchy,
+    SignatureQuery,
+    OpenSignatureRoot,
+    GetWindow,
+    Dialog,
+    ListHierarchy,
+    ListQuery,
+    SubfolderHierarchy,
+    SubfolderQuery,
+    OpenSubfolder,
+    CountProps,
+    ContentsTable,
+    SetColumns,
+    Restrict,
+    QueryRows,
+    OpenSignatureMessage,
+    OpenTargetMessage,
+    OpenTargetHtml,
+    OpenTargetBody,
+    OpenSignatureBody,
+    SeekTarget,
+    SeekSignature,
+    Write,
+    Read,
+    Commit,
+    RtfSync,
+    SetProps,
+    SaveChanges,
+    Unknown
 };
 
 Step StepOf(const standin::Call& c, Operation operation)
@@ -293,19 +336,15 @@ Expected Expect(const Scenario& s, Step step, HRESULT code, size_t iRead)
     case Step::StoresTable:
     case Step::StoresQuery:
     case Step::OpenStore:
-    case Step::SignatureQuery:
-        return fail(code);
+    case Step::SignatureQuery: return fail(code);
     case Step::SubtreeProps:  // an error value for the subtree: the code it carries, which the
         return fail(fWarning ? MAPI_E_NOT_FOUND : code);  // platform's warning sets to MAPI_E_NOT_FOUND
     case Step::OpenSubtree:
     case Step::SubtreeHierarchy:
     case Step::OpenSignatureRoot:
-    case Step::OpenSubfolder:
-        return fail(E_FAIL);
-    case Step::GetWindow:
-        return fail(code);
-    case Step::Dialog:
-        return fail(static_cast<HRESULT>(0xFFFFFFFF));
+    case Step::OpenSubfolder: return fail(E_FAIL);
+    case Step::GetWindow: return fail(code);
+    case Step::Dialog: return fail(static_cast<HRESULT>(0xFFFFFFFF));
     case Step::ListHierarchy:
     case Step::ListQuery:  // the list stays empty: OK cannot be pressed, the user cancels
         return fail(S_FALSE);
@@ -317,8 +356,7 @@ Expected Expect(const Scenario& s, Step step, HRESULT code, size_t iRead)
     case Step::Restrict:
     case Step::QueryRows:
     case Step::OpenTargetBody:
-    case Step::OpenSignatureBody:
-        return fail(code);
+    case Step::OpenSignatureBody: return fail(code);
     case Step::OpenSignatureMessage:
         if (code == E_ACCESSDENIED)
             return fail(code, {"Failed to open write Object 1", "Failed to open Prop Object 1"});
@@ -330,29 +368,22 @@ Expected Expect(const Scenario& s, Step step, HRESULT code, size_t iRead)
         e = Clean(s);
         if (e.append == Expected::Html) e.append = Expected::Plain;
         return e;
-    case Step::SeekTarget:
-        return fail(code, {"Failed to Seek stream to end"});
-    case Step::SeekSignature:
-        return fail(code, {"Failed to Seek stream from begin"});
-    case Step::Write:
-        return fail(code, {"Failed to write signature"});
+    case Step::SeekTarget: return fail(code, {"Failed to Seek stream to end"});
+    case Step::SeekSignature: return fail(code, {"Failed to Seek stream from begin"});
+    case Step::Write: return fail(code, {"Failed to write signature"});
     case Step::Read:
         if (!fWarning) return fail(code, {"Failed to write signature"});
         e = Clean(s);  // the copy ends quietly; that read's bytes are not written
         e.cChunks = iRead - 1;
         return e;
-    case Step::Commit:
-        return fail(code, {"Failed to write signature"});
-    case Step::RtfSync:
-        return fail(code, {"Failed to sysnc Msg"});
+    case Step::Commit: return fail(code, {"Failed to write signature"});
+    case Step::RtfSync: return fail(code, {"Failed to sysnc Msg"});
     case Step::SetProps:  // not looked at
         e = Clean(s);
         e.fInSyncCleared = false;
         return e;
-    case Step::SaveChanges:
-        return fail(code, {"Failed to save signature "});
-    case Step::Unknown:
-        break;
+    case Step::SaveChanges: return fail(code, {"Failed to save signature "});
+    case Step::Unknown: break;
     }
     ADD_FAILURE() << "nothing is promised for a failure of this call";
     return e;
@@ -474,11 +505,11 @@ const std::string c_longSignature = Repeat(Filler(43) + "\r\n", 10) + Filler(4) 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweepTest,
     testing::Values(
         Scenario{"ConfigureOk", Operation::Configure, Target::Plain, Signature::Modifiable, 3, 2, "signature 2"},
-        Scenario{"ExecutePlain", Operation::Execute, Target::Plain, Signature::Modifiable, 3, 2,
-            "Best regards\r\nMe\n"},
+        Scenario{
+            "ExecutePlain", Operation::Execute, Target::Plain, Signature::Modifiable, 3, 2, "Best regards\r\nMe\n"},
         Scenario{"ExecuteHtmlChunks", Operation::Execute, Target::Html, Signature::Modifiable, 3, 3, c_longSignature},
-        Scenario{"ExecutePastHundred", Operation::Execute, Target::Plain, Signature::Modifiable, 150, 123,
-            "Row 123\r\n"},
+        Scenario{
+            "ExecutePastHundred", Operation::Execute, Target::Plain, Signature::Modifiable, 150, 123, "Row 123\r\n"},
         Scenario{"ExecuteAccessDenied", Operation::Execute, Target::Plain, Signature::ReadOnly, 3, 1, "Not mine\r\n"},
         Scenario{"ExecutePagingProvider", Operation::Execute, Target::Plain, Signature::Modifiable, 150, 123,
             "Row 123\r\n", 7}),

@@ -72,8 +72,8 @@ TEST(HostCallbackReferences, AreCountedAndLogged)
     callback.AddRef();
     callback.Release();
     EXPECT_EQ(2, callback.cReferenceCalls);
-    EXPECT_EQ(std::vector<std::string>({"ICustomActionCallback::AddRef", "ICustomActionCallback::Release"}),
-        standin::Ops());
+    EXPECT_EQ(
+        std::vector<std::string>({"ICustomActionCallback::AddRef", "ICustomActionCallback::Release"}), standin::Ops());
     standin::Reset();
 }
 

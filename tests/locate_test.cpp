@@ -21,7 +21,8 @@ std::string DisplayName(IMAPIProp* lpProp)
     LPSPropValue lpProps = nullptr;
     const HRESULT hr = lpProp->GetProps(reinterpret_cast<LPSPropTagArray>(&sptName), 0, &cValues, &lpProps);
     std::string name = "<no name: " + ShowHr(hr) + ">";
-    if (SUCCEEDED(hr) && lpProps && cValues == 1 && lpProps->ulPropTag == PR_DISPLAY_NAME_A) name = lpProps->Value.lpszA;
+    if (SUCCEEDED(hr) && lpProps && cValues == 1 && lpProps->ulPropTag == PR_DISPLAY_NAME_A)
+        name = lpProps->Value.lpszA;
     if (lpProps) MAPIFreeBuffer(lpProps);
     return name;
 }
@@ -43,7 +44,8 @@ size_t LastIndexOf(const std::string& op)
 bool IsRelease(const standin::Call& call)
 {
     const std::string suffix = "::Release";
-    return call.op.size() > suffix.size() && call.op.compare(call.op.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return call.op.size() > suffix.size() &&
+        call.op.compare(call.op.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool IsGiveBack(const standin::Call& call)
@@ -129,14 +131,13 @@ TEST_P(LocateFindTest, OpensTheTopLevelSignatureFolderOfTheDefaultStore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LocateFindTest,
-    testing::Values(
-        FindCase{"Usual", [](standin::World& w) { w.AddSignatureRoot(); }, "Default", "Signature"},
+    testing::Values(FindCase{"Usual", [](standin::World& w) { w.AddSignatureRoot(); }, "Default", "Signature"},
         FindCase{"LowerCase", [](standin::World& w) { w.AddStore("Mail").root.AddFolder("signature"); }, "Mail",
             "signature"},
-        FindCase{"Capitals", [](standin::World& w) { w.AddStore("Mail").root.AddFolder("SIGNATURE"); }, "Mail",
-            "SIGNATURE"},
-        FindCase{"NoDefaultStore",
-            [](standin::World& w) { w.AddStore("Archive", false).root.AddFolder("Signature"); }, nullptr, nullptr},
+        FindCase{
+            "Capitals", [](standin::World& w) { w.AddStore("Mail").root.AddFolder("SIGNATURE"); }, "Mail", "SIGNATURE"},
+        FindCase{"NoDefaultStore", [](standin::World& w) { w.AddStore("Archive", false).root.AddFolder("Signature"); },
+            nullptr, nullptr},
         FindCase{"DefaultStoreNotFirst",
             [](standin::World& w) {
                 w.AddStore("Archive", false).root.AddFolder("SIGNATURE");
@@ -149,10 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LocateFindTest,
                 w.AddStore("Mail").root.AddFolder("Inbox");
             },
             "Mail", nullptr},
-        FindCase{"Plural", [](standin::World& w) { w.AddStore("Mail").root.AddFolder("Signatures"); }, "Mail",
+        FindCase{"Plural", [](standin::World& w) { w.AddStore("Mail").root.AddFolder("Signatures"); }, "Mail", nullptr},
+        FindCase{"LeadingWord", [](standin::World& w) { w.AddStore("Mail").root.AddFolder("My Signature"); }, "Mail",
             nullptr},
-        FindCase{"LeadingWord", [](standin::World& w) { w.AddStore("Mail").root.AddFolder("My Signature"); },
-            "Mail", nullptr},
         FindCase{"OneLevelDeeper",
             [](standin::World& w) { w.AddStore("Mail").root.AddFolder("Inbox").AddFolder("Signature"); }, "Mail",
             nullptr},
@@ -204,12 +204,8 @@ TEST_P(LocateFaultTest, EndsAsTheFailureTableSays)
 
     EXPECT_FALSE(lpFolder);
     switch (c.store) {
-    case StoreAfter::Unchanged:
-        EXPECT_EQ(lpFirstStore, lpStore.Get());
-        break;
-    case StoreAfter::Empty:
-        EXPECT_FALSE(lpStore);
-        break;
+    case StoreAfter::Unchanged: EXPECT_EQ(lpFirstStore, lpStore.Get()); break;
+    case StoreAfter::Empty: EXPECT_FALSE(lpStore); break;
     case StoreAfter::Opened:
         ASSERT_TRUE(lpStore);
         EXPECT_EQ("Default", DisplayName(lpStore.Get()));
@@ -218,10 +214,9 @@ TEST_P(LocateFaultTest, EndsAsTheFailureTableSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, LocateFaultTest,
-    testing::Values(
-        FaultCase{"StoresTable",
-            [](standin::World&) { FailNext("IMAPISession::GetMsgStoresTable", 1, MAPI_E_NO_ACCESS); },
-            MAPI_E_NO_ACCESS, StoreAfter::Unchanged},
+    testing::Values(FaultCase{"StoresTable",
+                        [](standin::World&) { FailNext("IMAPISession::GetMsgStoresTable", 1, MAPI_E_NO_ACCESS); },
+                        MAPI_E_NO_ACCESS, StoreAfter::Unchanged},
         FaultCase{"StoresQuery", [](standin::World&) { FailNext("HrQueryAllRows", 1, MAPI_E_TOO_COMPLEX); },
             MAPI_E_TOO_COMPLEX, StoreAfter::Unchanged},
         FaultCase{"StoreRowWithoutEntryId", [](standin::World&) { standin::ErrorProp(PR_ENTRYID); }, S_OK,
@@ -233,17 +228,17 @@ INSTANTIATE_TEST_SUITE_P(Endings, LocateFaultTest,
             MAPI_E_CORRUPT_DATA, StoreAfter::Opened},
         // A subtree identifier delivered as an error value ends with the code that it carries.
         FaultCase{"SubtreeValueAsError",
-            [](standin::World&) { standin::ErrorProp(PR_IPM_SUBTREE_ENTRYID, MAPI_E_NO_ACCESS); },
-            MAPI_E_NO_ACCESS, StoreAfter::Opened},
+            [](standin::World&) { standin::ErrorProp(PR_IPM_SUBTREE_ENTRYID, MAPI_E_NO_ACCESS); }, MAPI_E_NO_ACCESS,
+            StoreAfter::Opened},
         FaultCase{"StoreWithoutSubtree", [](standin::World& w) { w.stores[0]->hasIpmSubtree = false; },
             MAPI_E_NOT_FOUND, StoreAfter::Opened},
-        FaultCase{"SubtreeOpen", [](standin::World&) { FailNext("IMsgStore::OpenEntry", 1, MAPI_E_NOT_FOUND); },
-            E_FAIL, StoreAfter::Opened},
+        FaultCase{"SubtreeOpen", [](standin::World&) { FailNext("IMsgStore::OpenEntry", 1, MAPI_E_NOT_FOUND); }, E_FAIL,
+            StoreAfter::Opened},
         FaultCase{"HierarchyTable",
             [](standin::World&) { FailNext("IMAPIFolder::GetHierarchyTable", 1, MAPI_E_NO_SUPPORT); }, E_FAIL,
             StoreAfter::Opened},
-        FaultCase{"FolderQuery", [](standin::World&) { FailNext("HrQueryAllRows", 2, MAPI_E_TIMEOUT); },
-            MAPI_E_TIMEOUT, StoreAfter::Opened},
+        FaultCase{"FolderQuery", [](standin::World&) { FailNext("HrQueryAllRows", 2, MAPI_E_TIMEOUT); }, MAPI_E_TIMEOUT,
+            StoreAfter::Opened},
         FaultCase{"SignatureOpen", [](standin::World&) { FailNext("IMsgStore::OpenEntry", 2, MAPI_E_NO_ACCESS); },
             E_FAIL, StoreAfter::Opened}),
     testing::PrintToStringParamName());
@@ -276,15 +271,13 @@ TEST_P(LocateGiveBackTest, GivesBackWhatIsStillHeldInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, LocateGiveBackTest,
-    testing::Values(
-        GiveBackCase{"Found", [] {}, "IMsgStore::OpenEntry",
-            {"MAPIFreeBuffer", "Release table:hierarchy(IPM_SUBTREE)", "FreeProws"}},
+    testing::Values(GiveBackCase{"Found", [] {}, "IMsgStore::OpenEntry",
+                        {"MAPIFreeBuffer", "Release table:hierarchy(IPM_SUBTREE)", "FreeProws"}},
         GiveBackCase{"GetProps", [] { standin::FailOn("IMsgStore::GetProps", 1, MAPI_E_CORRUPT_DATA); },
             "IMsgStore::GetProps", {"FreeProws", "Release table:stores"}},
-        GiveBackCase{"SubtreeValueAsError", [] { standin::ErrorProp(PR_IPM_SUBTREE_ENTRYID); },
-            "IMsgStore::GetProps", {"MAPIFreeBuffer", "FreeProws", "Release table:stores"}},
-        GiveBackCase{"HierarchyTable",
-            [] { standin::FailOn("IMAPIFolder::GetHierarchyTable", 1, MAPI_E_NO_SUPPORT); },
+        GiveBackCase{"SubtreeValueAsError", [] { standin::ErrorProp(PR_IPM_SUBTREE_ENTRYID); }, "IMsgStore::GetProps",
+            {"MAPIFreeBuffer", "FreeProws", "Release table:stores"}},
+        GiveBackCase{"HierarchyTable", [] { standin::FailOn("IMAPIFolder::GetHierarchyTable", 1, MAPI_E_NO_SUPPORT); },
             "IMAPIFolder::GetHierarchyTable",
             {"MAPIFreeBuffer", "FreeProws", "Release table:stores", "Release folder:IPM_SUBTREE"}},
         GiveBackCase{"FolderQuery", [] { standin::FailOn("HrQueryAllRows", 2, MAPI_E_TIMEOUT); }, "HrQueryAllRows",
@@ -324,8 +317,8 @@ TEST_F(LocateTest, MakesEachLookupCallWithItsArguments)
         if (!call.faultable) continue;
         char szFlags[16];
         std::snprintf(szFlags, sizeof szFlags, "0x%02X", static_cast<unsigned>(call.flags));
-        made.push_back(call.op + " on " + call.object + " " + szFlags + " rows=" + std::to_string(call.rows) + " " +
-            call.detail);
+        made.push_back(
+            call.op + " on " + call.object + " " + szFlags + " rows=" + std::to_string(call.rows) + " " + call.detail);
     }
     const std::vector<std::string> expected = {
         "IMAPISession::GetMsgStoresTable on session 0x00 rows=0 ",

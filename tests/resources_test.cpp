@@ -98,8 +98,8 @@ const ControlCase kControls[] = {
     {2, "Button", "Cancel", 0x50010000, 125, 50, 50, 14},
     {1000, "ListBox", "", 0x50B10103, 5, 30, 110, 100},
     {0xFFFFFFFF, "Static",
-        "Please select one \"Signature\" Folder  for the [random] autosignature feature of this rule !",
-        0x50020000, 5, 5, 170, 20},
+        "Please select one \"Signature\" Folder  for the [random] autosignature feature of this rule !", 0x50020000, 5,
+        5, 170, 20},
 };
 
 TEST_F(ResourcesTest, DialogControlsInTabOrder)

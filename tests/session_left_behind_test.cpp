@@ -69,8 +69,8 @@ struct SessionLeftBehindTest : testing::TestWithParam<LeftBehindCase> {
         }
         std::vector<BYTE> eid = world.EntryIdOf(*lpTarget);
         CHAR szFolderName[] = "Work";
-        return lpAction->Execute(&host, szFolderName, static_cast<ULONG>(eid.size()),
-            reinterpret_cast<LPENTRYID>(eid.data()));
+        return lpAction->Execute(
+            &host, szFolderName, static_cast<ULONG>(eid.size()), reinterpret_cast<LPENTRYID>(eid.data()));
     }
 
     // The references an object holds, read by adding one and giving it back.
@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Operations, SessionLeftBehindTest,
     testing::Values(LeftBehindCase{"ConfigureFresh", Operation::Configure, false, {}, {}},
         LeftBehindCase{"ConfigureAgain", Operation::Configure, true, {}, {"folder:Signature", "store:Default"}},
         LeftBehindCase{"ExecuteFresh", Operation::Execute, false, {"Failed to open Session"}, {}},
-        LeftBehindCase{"ExecuteAgain", Operation::Execute, true, {"Failed to open Session"},
-            {"folder:Work", "store:Default"}}),
+        LeftBehindCase{
+            "ExecuteAgain", Operation::Execute, true, {"Failed to open Session"}, {"folder:Work", "store:Default"}}),
     testing::PrintToStringParamName());
 
 }  // namespace

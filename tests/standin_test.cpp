@@ -80,12 +80,13 @@ protected:
         SPropValue pv = StringValue(PR_DISPLAY_NAME_A, szName);
         SRestriction res = ContentRestriction(FL_FULLSTRING, &pv);
         RowSet rows;
-        ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-            &res, nullptr, 0, rows.Out()));
+        ASSERT_HR(S_OK,
+            HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res, nullptr, 0, rows.Out()));
         ASSERT_EQ(1u, rows->cRows);
         const SBinary& eid = rows->aRow[0].lpProps[1].Value.bin;
-        ASSERT_HR(S_OK, Session()->OpenMsgStore(0, eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb),
-            nullptr, MAPI_BEST_ACCESS, lpStore.Out()));
+        ASSERT_HR(S_OK,
+            Session()->OpenMsgStore(
+                0, eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr, MAPI_BEST_ACCESS, lpStore.Out()));
     }
 
     // Opens the IPM subtree of the store named szName.
@@ -99,8 +100,9 @@ protected:
         ASSERT_HR(S_OK, lpStore->GetProps(reinterpret_cast<LPSPropTagArray>(&sptSubtree), 0, &cValues, props.Out()));
         const SBinary& eid = props->Value.bin;
         ULONG ulType = 0;
-        ASSERT_HR(S_OK, lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr,
-            MAPI_DEFERRED_ERRORS, &ulType, AsUnknownOut(lpRoot)));
+        ASSERT_HR(S_OK,
+            lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr, MAPI_DEFERRED_ERRORS, &ulType,
+                AsUnknownOut(lpRoot)));
         EXPECT_EQ(MAPI_FOLDER, ulType);
     }
 
@@ -147,8 +149,12 @@ TEST_P(RestrictionTest, TableDoesTheMatching)
 {
     const RestrictionCase& c = GetParam();
     standin::Folder& root = world.AddStore("Default").root;
-    for (const char* sz : {"signature", "Signatures", "SIGNATURE", "My Signature", "Signature", "Gr\xFC\xDF" "e & Co",
-             "Gr\xFCsse & Co", "\x8Akoda", "\x9C" "uvre"})
+    for (const char* sz : {"signature", "Signatures", "SIGNATURE", "My Signature", "Signature",
+             "Gr\xFC\xDF"
+             "e & Co",
+             "Gr\xFCsse & Co", "\x8Akoda",
+             "\x9C"
+             "uvre"})
         root.AddFolder(sz);
     root.AddFolder("Signature").hasName = false;
     root.folders[0]->AddFolder("Signature");  // deeper: never in the table
@@ -179,22 +185,34 @@ TEST_P(RestrictionTest, TableDoesTheMatching)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RestrictionTest,
-    testing::Values(
-        RestrictionCase{"IgnoreCase", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "Signature", S_OK,
-            {"signature", "SIGNATURE", "Signature"}},
+    testing::Values(RestrictionCase{"IgnoreCase", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "Signature", S_OK,
+                        {"signature", "SIGNATURE", "Signature"}},
         RestrictionCase{"ExactCase", RES_CONTENT, FL_FULLSTRING, "Signature", S_OK, {"Signature"}},
         RestrictionCase{"PropertyEq", RES_PROPERTY, RELOP_EQ, "SIGNATURE", S_OK, {"SIGNATURE"}},
         RestrictionCase{"NoMatch", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "Signatur", S_OK, {}},
         // Letters outside ASCII fold as code page 1252 folds them; sharp s has no capital there.
-        RestrictionCase{"IgnoreCase1252", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "GR\xDC\xDF" "E & CO", S_OK,
-            {"Gr\xFC\xDF" "e & Co"}},
-        RestrictionCase{"IgnoreCaseCaron", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "\x9A" "KODA", S_OK,
-            {"\x8Akoda"}},
-        RestrictionCase{"IgnoreCaseLigature", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "\x8C" "UVRE", S_OK,
-            {"\x9C" "uvre"}},
+        RestrictionCase{"IgnoreCase1252", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE,
+            "GR\xDC\xDF"
+            "E & CO",
+            S_OK,
+            {"Gr\xFC\xDF"
+             "e & Co"}},
+        RestrictionCase{"IgnoreCaseCaron", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE,
+            "\x9A"
+            "KODA",
+            S_OK, {"\x8Akoda"}},
+        RestrictionCase{"IgnoreCaseLigature", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE,
+            "\x8C"
+            "UVRE",
+            S_OK,
+            {"\x9C"
+             "uvre"}},
         RestrictionCase{"SharpSIsNoDoubleS", RES_CONTENT, FL_FULLSTRING | FL_IGNORECASE, "GR\xDCSSE & CO", S_OK,
             {"Gr\xFCsse & Co"}},
-        RestrictionCase{"ExactCase1252", RES_CONTENT, FL_FULLSTRING, "GR\xDC\xDF" "E & CO", S_OK, {}},
+        RestrictionCase{"ExactCase1252", RES_CONTENT, FL_FULLSTRING,
+            "GR\xDC\xDF"
+            "E & CO",
+            S_OK, {}},
         RestrictionCase{"Substring", RES_CONTENT, FL_SUBSTRING | FL_IGNORECASE, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"Prefix", RES_CONTENT, FL_PREFIX, "Signature", MAPI_E_TOO_COMPLEX, {}},
         RestrictionCase{"PropertyNe", RES_PROPERTY, RELOP_NE, "Signature", MAPI_E_TOO_COMPLEX, {}},
@@ -215,8 +233,8 @@ TEST_F(StandinTest, DefaultStoreIsFoundByPropertyRestriction)
     res.rt = RES_PROPERTY;
     res.res.resProperty = {RELOP_EQ, PR_DEFAULT_STORE, &pv};
     RowSet rows;
-    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res,
-        nullptr, 0, rows.Out()));
+    ASSERT_HR(
+        S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res, nullptr, 0, rows.Out()));
     EXPECT_EQ(std::vector<std::string>{"Mailbox"}, Names(rows.Get()));
     EXPECT_EQ(PR_ENTRYID, rows->aRow[0].lpProps[2].ulPropTag);
 
@@ -227,7 +245,8 @@ TEST_F(StandinTest, DefaultStoreIsFoundByPropertyRestriction)
     EXPECT_EQ("columns=PR_DISPLAY_NAME_A,PR_DEFAULT_STORE,PR_ENTRYID restriction=property(EQ,PR_DEFAULT_STORE,1) "
               "sort=none",
         call.detail);
-    EXPECT_EQ(0u, standin::CountOf("IMAPITable::SetColumns") + standin::CountOf("IMAPITable::Restrict") +
+    EXPECT_EQ(0u,
+        standin::CountOf("IMAPITable::SetColumns") + standin::CountOf("IMAPITable::Restrict") +
             standin::CountOf("IMAPITable::QueryRows"));
 }
 
@@ -322,8 +341,8 @@ TEST_F(StandinTest, ErrorCellsBelongToTheNamedTable)
     ComRef<IMAPITable> lpTable;
     RowSet rows;
     ASSERT_HR(S_OK, lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
-    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-        nullptr, nullptr, 0, rows.Out()));
+    ASSERT_HR(S_OK,
+        HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), nullptr, nullptr, 0, rows.Out()));
     ASSERT_EQ(1u, rows->cRows);
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_DISPLAY_NAME_A, PT_ERROR), rows->aRow[0].lpProps[0].ulPropTag);
     EXPECT_HR(MAPI_E_CORRUPT_DATA, rows->aRow[0].lpProps[0].Value.err);
@@ -333,7 +352,6 @@ TEST_F(StandinTest, ErrorCellsBelongToTheNamedTable)
     ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), nullptr, &res, nullptr, 0, rows.Out()));
     EXPECT_EQ(0u, rows->cRows) << "an error value matches no restriction";
 
-
     // "Parent", found by its entry identifier: its own subfolders and its messages.
     ASSERT_HR(S_OK, lpTable->Restrict(nullptr, 0));
     ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), nullptr, nullptr, nullptr, 0, rows.Out()));
@@ -341,11 +359,12 @@ TEST_F(StandinTest, ErrorCellsBelongToTheNamedTable)
     const SBinary& eid = rows->aRow[0].lpProps[1].Value.bin;
     ComRef<IMAPIFolder> lpParent;
     ULONG ulType = 0;
-    ASSERT_HR(S_OK, lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr,
-        MAPI_DEFERRED_ERRORS, &ulType, AsUnknownOut(lpParent)));
+    ASSERT_HR(S_OK,
+        lpStore->OpenEntry(eid.cb, reinterpret_cast<LPENTRYID>(eid.lpb), nullptr, MAPI_DEFERRED_ERRORS, &ulType,
+            AsUnknownOut(lpParent)));
     ASSERT_HR(S_OK, lpParent->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
-    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-        nullptr, nullptr, 0, rows.Out()));
+    ASSERT_HR(S_OK,
+        HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), nullptr, nullptr, 0, rows.Out()));
     ASSERT_EQ(2u, rows->cRows);
     const SRow* aRow = rows->aRow;
     EXPECT_EQ((std::vector<std::string>{"x", "y"}), Names(rows.Get()));
@@ -353,8 +372,8 @@ TEST_F(StandinTest, ErrorCellsBelongToTheNamedTable)
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_ENTRYID, PT_ERROR), aRow[1].lpProps[1].ulPropTag);
     EXPECT_HR(MAPI_E_NOT_FOUND, aRow[1].lpProps[1].Value.err);
     ASSERT_HR(S_OK, lpParent->GetContentsTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
-    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-        nullptr, nullptr, 0, rows.Out()));
+    ASSERT_HR(S_OK,
+        HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), nullptr, nullptr, 0, rows.Out()));
     ASSERT_EQ(1u, rows->cRows);
     EXPECT_EQ(PR_ENTRYID, rows->aRow[0].lpProps[1].ulPropTag) << "the folder's contents keep theirs";
 }
@@ -375,8 +394,8 @@ TEST_F(StandinTest, MissingValuesComeBackAsErrors)
     ASSERT_HR(S_OK, lpRoot->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()));
     SizedSPropTagArray(2, sptCols) = {2, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
     RowSet rows;
-    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols),
-        nullptr, nullptr, 0, rows.Out()));
+    ASSERT_HR(S_OK,
+        HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), nullptr, nullptr, 0, rows.Out()));
     EXPECT_EQ((std::vector<std::string>{"Named", "<error>"}), Names(rows.Get()));
     const SRow* aRow = rows->aRow;  // a row set runs past its declared one row
     EXPECT_EQ(CHANGE_PROP_TYPE(PR_DISPLAY_NAME_A, PT_ERROR), aRow[1].lpProps[0].ulPropTag);
@@ -562,18 +581,20 @@ TEST_F(StandinTest, UnknownEntryIdsAreRefused)
         ComRef<IMessage> lpMessage;
         ULONG ulType = 0;
         EXPECT_HR(MAPI_E_INVALID_ENTRYID,
-            Session()->OpenEntry(static_cast<ULONG>(eid->size()), reinterpret_cast<LPENTRYID>(
-                const_cast<BYTE*>(eid->data())), &IID_IMessage, MAPI_MODIFY, &ulType, AsUnknownOut(lpMessage)));
+            Session()->OpenEntry(static_cast<ULONG>(eid->size()),
+                reinterpret_cast<LPENTRYID>(const_cast<BYTE*>(eid->data())), &IID_IMessage, MAPI_MODIFY, &ulType,
+                AsUnknownOut(lpMessage)));
         EXPECT_EQ(nullptr, lpMessage.Get());
     }
     ComRef<IMessage> lpMessage;
     ULONG ulType = 0;
-    EXPECT_HR(MAPI_E_INVALID_ENTRYID,
-        Session()->OpenEntry(0, nullptr, &IID_IMessage, 0, &ulType, AsUnknownOut(lpMessage)));
+    EXPECT_HR(
+        MAPI_E_INVALID_ENTRYID, Session()->OpenEntry(0, nullptr, &IID_IMessage, 0, &ulType, AsUnknownOut(lpMessage)));
     EXPECT_EQ("invalid iid=IID_IMessage", standin::Calls().back().detail);
     ComRef<IMsgStore> lpStore;
-    EXPECT_HR(MAPI_E_INVALID_ENTRYID, Session()->OpenMsgStore(0, static_cast<ULONG>(good.size()),
-        reinterpret_cast<LPENTRYID>(good.data()), nullptr, 0, lpStore.Out()));
+    EXPECT_HR(MAPI_E_INVALID_ENTRYID,
+        Session()->OpenMsgStore(
+            0, static_cast<ULONG>(good.size()), reinterpret_cast<LPENTRYID>(good.data()), nullptr, 0, lpStore.Out()));
 }
 
 // Faults by index in the log and by operation; calls that give back cannot be failed.
@@ -743,8 +764,8 @@ TEST_F(StandinTest, LongNamesRoundTrip)
     SRestriction res = ContentRestriction(FL_FULLSTRING | FL_IGNORECASE, &pv);
     SizedSPropTagArray(2, sptCols) = {2, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
     RowSet rows;
-    ASSERT_HR(S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res,
-        nullptr, 0, rows.Out()));
+    ASSERT_HR(
+        S_OK, HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), &res, nullptr, 0, rows.Out()));
     EXPECT_EQ(std::vector<std::string>{longName}, Names(rows.Get()));
 }
 

@@ -76,15 +76,15 @@ INT_PTR CALLBACK ProbeProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam)
 
 INT_PTR Show(Probe& probe, HWND hwndParent = nullptr)
 {
-    return DialogBoxParamA(ui::ModuleInstance(), MAKEINTRESOURCEA(101), hwndParent, ProbeProc,
-        reinterpret_cast<LPARAM>(&probe));
+    return DialogBoxParamA(
+        ui::ModuleInstance(), MAKEINTRESOURCEA(101), hwndParent, ProbeProc, reinterpret_cast<LPARAM>(&probe));
 }
 
 bool HasProblem(const std::string& what)
 {
     const std::vector<std::string> problems = standin::Problems();
-    return std::any_of(problems.begin(), problems.end(),
-        [&](const std::string& p) { return p.find(what) != std::string::npos; });
+    return std::any_of(
+        problems.begin(), problems.end(), [&](const std::string& p) { return p.find(what) != std::string::npos; });
 }
 
 class UiStandInTest : public testing::Test {
@@ -125,8 +125,29 @@ INSTANTIATE_TEST_SUITE_P(Orders, ListSortTest,
         SortCase{"PrefixFirst", {"Work2", "work", "Work10"}, {"work", "Work10", "Work2"}, {0, 0, 1}},
         // letters of code page 1252 fold too: É with é, Ÿ (0x9F) with ÿ (0xFF), after ASCII letters
         SortCase{"CodePage1252",
-            {"\xE9" "clair", "Zed", "\xC9" "clair", "\x9F" "ves", "\xFF" "ves", "\xDC" "ber"},
-            {"Zed", "\xE9" "clair", "\xC9" "clair", "\xDC" "ber", "\x9F" "ves", "\xFF" "ves"}, {0, 0, 2, 3, 4, 3}}),
+            {"\xE9"
+             "clair",
+                "Zed",
+                "\xC9"
+                "clair",
+                "\x9F"
+                "ves",
+                "\xFF"
+                "ves",
+                "\xDC"
+                "ber"},
+            {"Zed",
+                "\xE9"
+                "clair",
+                "\xC9"
+                "clair",
+                "\xDC"
+                "ber",
+                "\x9F"
+                "ves",
+                "\xFF"
+                "ves"},
+            {0, 0, 2, 3, 4, 3}}),
     testing::PrintToStringParamName());
 
 struct ScriptCase {
@@ -159,15 +180,14 @@ TEST_P(ScriptTest, PlaysTheUser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ScriptTest,
-    testing::Values(
-        ScriptCase{"DisabledOkRefused", {ui::Ok(), ui::Cancel()}, 1, {"2/0"}, 1, {false, false}, false},
+    testing::Values(ScriptCase{"DisabledOkRefused", {ui::Ok(), ui::Cancel()}, 1, {"2/0"}, 1, {false, false}, false},
         ScriptCase{"SelectEnablesOk", {ui::Select(0), ui::Ok()}, 0, {"1000/1 sel 0", "1/0"}, 0, {true, true}, false},
         ScriptCase{"LastSelectionCounts", {ui::Select(0), ui::Select(2), ui::Ok()}, 0,
             {"1000/1 sel 0", "1000/1 sel 2", "1/0"}, 0, {true, true, true}, false},
         // the list selects first, then reports the change, then the double-click
         ScriptCase{"DoubleClick", {ui::DoubleClick(2)}, 0, {"1000/1 sel 2", "1000/2 sel 2"}, 0, {true}, false},
-        ScriptCase{"ClickPastLastEntry", {ui::Select(3), ui::Ok(), ui::Cancel()}, 1, {"2/0"}, 1,
-            {false, false, false}, false},
+        ScriptCase{
+            "ClickPastLastEntry", {ui::Select(3), ui::Ok(), ui::Cancel()}, 1, {"2/0"}, 1, {false, false, false}, false},
         ScriptCase{"Escape", {ui::Escape()}, 1, {"2/0 lParam 0"}, 0, {false}, false},
         ScriptCase{"CloseBox", {ui::Close()}, 1, {"WM_CLOSE", "2/0 lParam 0"}, 0, {false}, false},
         ScriptCase{"ScriptRunsOut", {ui::Select(1)}, 1, {"1000/1 sel 1"}, 0, {true}, true}),
@@ -197,28 +217,28 @@ TEST_F(UiStandInTest, ListAndWindowMessages)
 {
     Probe probe({"b", "a", "c"});
     ui::Script({ui::Run([](HWND hDlg) {
-        EXPECT_EQ(3, SendDlgItemMessageA(hDlg, 1000, LB_GETCOUNT, 0, 0));
-        EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_GETCURSEL, 0, 0));
-        char sz[8];
-        std::memset(sz, '#', sizeof sz);
-        EXPECT_EQ(1, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(sz)));
-        EXPECT_EQ(std::string("b\0#", 3), std::string(sz, 3));  // the text and its NUL, nothing more
-        EXPECT_EQ(1, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXTLEN, 2, 0));
-        EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(sz)));
-        EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXTLEN, 3, 0));
-        EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_SETCURSEL, 3, 0));
-        EXPECT_EQ(2, SendDlgItemMessageA(hDlg, 1000, LB_SETCURSEL, 2, 0));
-        EXPECT_EQ(2, SendDlgItemMessageA(hDlg, 1000, LB_GETCURSEL, 0, 0));
+                    EXPECT_EQ(3, SendDlgItemMessageA(hDlg, 1000, LB_GETCOUNT, 0, 0));
+                    EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_GETCURSEL, 0, 0));
+                    char sz[8];
+                    std::memset(sz, '#', sizeof sz);
+                    EXPECT_EQ(1, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(sz)));
+                    EXPECT_EQ(std::string("b\0#", 3), std::string(sz, 3));  // the text and its NUL, nothing more
+                    EXPECT_EQ(1, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXTLEN, 2, 0));
+                    EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(sz)));
+                    EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_GETTEXTLEN, 3, 0));
+                    EXPECT_EQ(LB_ERR, SendDlgItemMessageA(hDlg, 1000, LB_SETCURSEL, 3, 0));
+                    EXPECT_EQ(2, SendDlgItemMessageA(hDlg, 1000, LB_SETCURSEL, 2, 0));
+                    EXPECT_EQ(2, SendDlgItemMessageA(hDlg, 1000, LB_GETCURSEL, 0, 0));
 
-        const HWND hwndOk = GetDlgItem(hDlg, IDOK);
-        ASSERT_NE(nullptr, hwndOk);
-        EXPECT_EQ(nullptr, GetDlgItem(hDlg, 4242));
-        EXPECT_NE(nullptr, GetDlgItem(hDlg, -1));
-        EXPECT_FALSE(IsWindowEnabled(hwndOk));
-        EXPECT_NE(FALSE, EnableWindow(hwndOk, TRUE));  // it was disabled
-        EXPECT_EQ(FALSE, EnableWindow(hwndOk, TRUE));
-        EXPECT_TRUE(IsWindowEnabled(hwndOk));
-    }),
+                    const HWND hwndOk = GetDlgItem(hDlg, IDOK);
+                    ASSERT_NE(nullptr, hwndOk);
+                    EXPECT_EQ(nullptr, GetDlgItem(hDlg, 4242));
+                    EXPECT_NE(nullptr, GetDlgItem(hDlg, -1));
+                    EXPECT_FALSE(IsWindowEnabled(hwndOk));
+                    EXPECT_NE(FALSE, EnableWindow(hwndOk, TRUE));  // it was disabled
+                    EXPECT_EQ(FALSE, EnableWindow(hwndOk, TRUE));
+                    EXPECT_TRUE(IsWindowEnabled(hwndOk));
+                }),
         ui::Cancel()});
     EXPECT_EQ(1, Show(probe));
     // setting the selection from code notifies nobody
@@ -233,9 +253,9 @@ TEST_F(UiStandInTest, NestedDialogPlaysTheStepsAfterItsOpener)
     INT_PTR innerResult = -2;
     HWND hwndOuter = nullptr;
     ui::Script({ui::Run([&](HWND hDlg) {
-        hwndOuter = hDlg;
-        innerResult = Show(inner, hDlg);
-    }),
+                    hwndOuter = hDlg;
+                    innerResult = Show(inner, hDlg);
+                }),
         ui::Select(1), ui::Ok(),  // the inner dialog's
         ui::Cancel()});           // the outer one's
     EXPECT_EQ(1, Show(outer));
@@ -253,9 +273,9 @@ TEST_F(UiStandInTest, NestedDialogPlaysTheStepsAfterItsOpener)
 
 // What a failing load asks differently from template 101 of the module's instance, or a fault.
 enum Load : unsigned {
-    kTemplateOnly = 0,          // lpTemplate alone differs
-    kOtherInstance = 1 << 0,    // an instance whose resources lack the template
-    kFault = 1 << 1,            // DialogBoxParamA made to fail
+    kTemplateOnly = 0,        // lpTemplate alone differs
+    kOtherInstance = 1 << 0,  // an instance whose resources lack the template
+    kFault = 1 << 1,          // DialogBoxParamA made to fail
 };
 struct LoadCase {
     const char* szName;
@@ -270,7 +290,8 @@ TEST_P(LoadFailureTest, FailsWithMinusOneAndCreatesNothing)
 {
     const LoadCase& c = GetParam();
     if (c.load & kFault) standin::FailOn("DialogBoxParamA", 1, E_FAIL);
-    const HINSTANCE hInstance = (c.load & kOtherInstance) ? reinterpret_cast<HINSTANCE>(0x400000) : ui::ModuleInstance();
+    const HINSTANCE hInstance =
+        (c.load & kOtherInstance) ? reinterpret_cast<HINSTANCE>(0x400000) : ui::ModuleInstance();
     Probe probe;
     ui::Script({ui::Cancel()});
     EXPECT_EQ(-1, DialogBoxParamA(hInstance, c.lpTemplate, nullptr, ProbeProc, reinterpret_cast<LPARAM>(&probe)));
@@ -285,8 +306,7 @@ TEST_P(LoadFailureTest, FailsWithMinusOneAndCreatesNothing)
 INSTANTIATE_TEST_SUITE_P(Loads, LoadFailureTest,
     testing::Values(LoadCase{"OtherInstance", kOtherInstance, MAKEINTRESOURCEA(101)},
         LoadCase{"OtherTemplate", kTemplateOnly, MAKEINTRESOURCEA(102)},
-        LoadCase{"TemplateByName", kTemplateOnly, "101"},
-        LoadCase{"Fault", kFault, MAKEINTRESOURCEA(101)}),
+        LoadCase{"TemplateByName", kTemplateOnly, "101"}, LoadCase{"Fault", kFault, MAKEINTRESOURCEA(101)}),
     testing::PrintToStringParamName());
 
 // The owner must be a live window or null (the desktop). Any other owner fails with 0, not -1,
@@ -308,8 +328,8 @@ TEST_P(DialogOwnerTest, NeedsALiveOwner)
     const HWND hwndOwner = c.pfnOwner();
     Probe probe;
     ui::Script({ui::Cancel()});
-    EXPECT_EQ(c.result, DialogBoxParamA(ui::ModuleInstance(), c.lpTemplate, hwndOwner, ProbeProc,
-                            reinterpret_cast<LPARAM>(&probe)));
+    EXPECT_EQ(c.result,
+        DialogBoxParamA(ui::ModuleInstance(), c.lpTemplate, hwndOwner, ProbeProc, reinterpret_cast<LPARAM>(&probe)));
     const bool fShown = c.result == 1;
     EXPECT_EQ(fShown, probe.fInit);
     ASSERT_EQ(fShown ? 1u : 0u, ui::Dialogs().size());
@@ -336,8 +356,8 @@ INSTANTIATE_TEST_SUITE_P(Owners, DialogOwnerTest,
             },
             MAKEINTRESOURCEA(101), 0},
         OwnerCase{"NeverAWindow", [] { return reinterpret_cast<HWND>(0x4242); }, MAKEINTRESOURCEA(101), 0},
-        OwnerCase{"NeverAWindowMissingTemplate", [] { return reinterpret_cast<HWND>(0x4242); },
-            MAKEINTRESOURCEA(102), -1}),
+        OwnerCase{
+            "NeverAWindowMissingTemplate", [] { return reinterpret_cast<HWND>(0x4242); }, MAKEINTRESOURCEA(102), -1}),
     testing::PrintToStringParamName());
 
 TEST_F(UiStandInTest, ResetBringsTheHostWindowBack)

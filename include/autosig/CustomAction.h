@@ -22,9 +22,9 @@ struct ICustomActionCallback : public IUnknown {
 struct ICustomAction : public IUnknown {
     STDMETHOD(Reserved1)(ULONG ulReserved1, ULONG ulReserved2) PURE;
     STDMETHOD(Reserved2)() PURE;
-    STDMETHOD(Configure)(ICustomActionCallback* lpCallback, LPSTR lpszName1, ULONG cchName1, LPSTR lpszName2,
-        ULONG cchName2) PURE;
+    STDMETHOD(Configure)
+    (ICustomActionCallback* lpCallback, LPSTR lpszName1, ULONG cchName1, LPSTR lpszName2, ULONG cchName2) PURE;
     STDMETHOD(GetDisplayText)(ULONG ulReserved, LPSTR lpszParameter, LPSTR lpszText, ULONG cchText) PURE;
-    STDMETHOD(Execute)(ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID,
-        LPENTRYID lpEntryID) PURE;
+    STDMETHOD(Execute)
+    (ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID, LPENTRYID lpEntryID) PURE;
 };

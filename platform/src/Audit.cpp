@@ -40,8 +40,8 @@ constexpr size_t kCallsKept = 16384;
 
 struct Log {
     bool recording = true;
-    size_t made = 0;          // calls so far, kept or not
-    std::vector<Call> calls;  // the first kCallsKept of them
+    size_t made = 0;                            // calls so far, kept or not
+    std::vector<Call> calls;                    // the first kCallsKept of them
     std::unordered_map<std::string, int> seen;  // calls of each op so far
     std::vector<IndexFault> indexFaults;
     std::vector<OpFault> opFaults;
@@ -62,8 +62,8 @@ Log& L()
 
 namespace detail {
 
-CallEntry BeginCall(const char* op, const std::string& object, ULONG flags, LONG rows, const std::string& detail,
-    bool faultable)
+CallEntry BeginCall(
+    const char* op, const std::string& object, ULONG flags, LONG rows, const std::string& detail, bool faultable)
 {
     Log& l = L();
     if (!l.recording) return {0, S_OK};
@@ -106,9 +106,15 @@ void NoteIid(size_t index, LPCIID lpiid)
     l.calls[index - 1].iid = sz;
 }
 
-bool Recording() { return L().recording; }
+bool Recording()
+{
+    return L().recording;
+}
 
-void Problem(const std::string& what) { L().problems.push_back(what); }
+void Problem(const std::string& what)
+{
+    L().problems.push_back(what);
+}
 
 bool ErrorPropFor(ULONG tag, SCODE* pErr)
 {
@@ -120,9 +126,15 @@ bool ErrorPropFor(ULONG tag, SCODE* pErr)
     return true;
 }
 
-ULONG ReadLimit() { return L().readLimit; }
+ULONG ReadLimit()
+{
+    return L().readLimit;
+}
 
-bool FillsBeyondReads() { return L().fillBeyondReads; }
+bool FillsBeyondReads()
+{
+    return L().fillBeyondReads;
+}
 
 }  // namespace detail
 
@@ -160,7 +172,10 @@ void Reset()
     detail::ResetOpened();
 }
 
-const std::vector<Call>& Calls() { return L().calls; }
+const std::vector<Call>& Calls()
+{
+    return L().calls;
+}
 
 std::vector<std::string> Ops()
 {
@@ -185,23 +200,50 @@ std::vector<LONG> RowsAsked(const std::string& op)
     return rows;
 }
 
-void FailCall(size_t index, HRESULT hr) { L().indexFaults.push_back({index, hr}); }
+void FailCall(size_t index, HRESULT hr)
+{
+    L().indexFaults.push_back({index, hr});
+}
 
-void FailOn(const std::string& op, int nth, HRESULT hr) { L().opFaults.push_back({op, nth, hr}); }
+void FailOn(const std::string& op, int nth, HRESULT hr)
+{
+    L().opFaults.push_back({op, nth, hr});
+}
 
-void ErrorProp(ULONG tag, SCODE err) { L().errorProps[PROP_ID(tag)] = err; }
+void ErrorProp(ULONG tag, SCODE err)
+{
+    L().errorProps[PROP_ID(tag)] = err;
+}
 
-void LimitReads(ULONG cb) { L().readLimit = cb; }
+void LimitReads(ULONG cb)
+{
+    L().readLimit = cb;
+}
 
-void FillBeyondReads(bool on) { L().fillBeyondReads = on; }
+void FillBeyondReads(bool on)
+{
+    L().fillBeyondReads = on;
+}
 
-size_t LiveObjects() { return detail::CountLiveObjects(); }
+size_t LiveObjects()
+{
+    return detail::CountLiveObjects();
+}
 
-size_t LiveBuffers() { return detail::CountLiveBuffers(); }
+size_t LiveBuffers()
+{
+    return detail::CountLiveBuffers();
+}
 
-size_t LiveHeapBlocks() { return detail::CountLiveHeapBlocks(); }
+size_t LiveHeapBlocks()
+{
+    return detail::CountLiveHeapBlocks();
+}
 
-std::vector<std::string> Problems() { return L().problems; }
+std::vector<std::string> Problems()
+{
+    return L().problems;
+}
 
 bool AuditClean(std::string* why)
 {
@@ -216,6 +258,9 @@ bool AuditClean(std::string* why)
     return false;
 }
 
-void SetRecording(bool on) { L().recording = on; }
+void SetRecording(bool on)
+{
+    L().recording = on;
+}
 
 }  // namespace standin

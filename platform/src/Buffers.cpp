@@ -183,7 +183,10 @@ void ResetBuffers()
     B() = Bytes{};
 }
 
-size_t CountLiveBuffers() { return Buffers().CountLive(); }
+size_t CountLiveBuffers()
+{
+    return Buffers().CountLive();
+}
 
 }  // namespace standin::detail
 
@@ -191,7 +194,8 @@ using namespace standin::detail;
 
 extern "C" SCODE STDMETHODCALLTYPE MAPIAllocateBuffer(ULONG cbSize, LPVOID* lppBuffer)
 {
-    const CallEntry e = Recording() ? BeginCall("MAPIAllocateBuffer", "", 0, 0, std::to_string(cbSize)) : CallEntry{0, S_OK};
+    const CallEntry e =
+        Recording() ? BeginCall("MAPIAllocateBuffer", "", 0, 0, std::to_string(cbSize)) : CallEntry{0, S_OK};
     if (!lppBuffer) return Done(e, MAPI_E_INVALID_PARAMETER);
     *lppBuffer = nullptr;
     if (FAILED(e.fault)) return Done(e, e.fault);
@@ -200,7 +204,8 @@ extern "C" SCODE STDMETHODCALLTYPE MAPIAllocateBuffer(ULONG cbSize, LPVOID* lppB
 
 extern "C" SCODE STDMETHODCALLTYPE MAPIAllocateMore(ULONG cbSize, LPVOID lpObject, LPVOID* lppBuffer)
 {
-    const CallEntry e = Recording() ? BeginCall("MAPIAllocateMore", "", 0, 0, std::to_string(cbSize)) : CallEntry{0, S_OK};
+    const CallEntry e =
+        Recording() ? BeginCall("MAPIAllocateMore", "", 0, 0, std::to_string(cbSize)) : CallEntry{0, S_OK};
     if (!lppBuffer) return Done(e, MAPI_E_INVALID_PARAMETER);
     *lppBuffer = nullptr;
     if (FAILED(e.fault)) return Done(e, e.fault);
@@ -219,6 +224,12 @@ extern "C" ULONG STDAPICALLTYPE MAPIFreeBuffer(LPVOID lpBuffer)
     return 0;
 }
 
-size_t standin::BytesAllocated() { return B().allocated; }
+size_t standin::BytesAllocated()
+{
+    return B().allocated;
+}
 
-size_t standin::PeakBytesHeld() { return B().peak; }
+size_t standin::PeakBytesHeld()
+{
+    return B().peak;
+}

@@ -33,7 +33,8 @@ const std::vector<resfile::Resource>* ModuleResources()
 // platform compares without regard to letter case.
 bool IsNamed(const resfile::NameOrId& name, LPCSTR lpName)
 {
-    if (IS_INTRESOURCE(lpName)) return name.isId && name.id == static_cast<uint16_t>(reinterpret_cast<uintptr_t>(lpName));
+    if (IS_INTRESOURCE(lpName))
+        return name.isId && name.id == static_cast<uint16_t>(reinterpret_cast<uintptr_t>(lpName));
     return lpName && !name.isId && strcasecmp(name.name.c_str(), lpName) == 0;
 }
 

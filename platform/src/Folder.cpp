@@ -10,16 +10,15 @@ class FolderObject final : public PropObject<IMAPIFolder> {
 public:
     FolderObject(World* pWorld, Store* pStore, Folder* pFolder)
         : PropObject("IMAPIFolder", NameOf("folder:", pFolder->name)), world(pWorld), store(pStore), folder(pFolder)
-    {
-    }
+    {}
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
         return DoQueryInterface(riid, ppv, static_cast<IMAPIFolder*>(this), {&IID_IUnknown, &IID_IMAPIFolder});
     }
 
-    STDMETHODIMP GetProps(LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues,
-        LPSPropValue* lppPropArray) override
+    STDMETHODIMP GetProps(
+        LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues, LPSPropValue* lppPropArray) override
     {
         return GetPropsOf(*this, "IMAPIFolder::GetProps", lpPropTagArray, ulFlags, lpcValues, lppPropArray,
             {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_CONTENT_COUNT, PR_OBJECT_TYPE},
@@ -39,8 +38,8 @@ public:
         return HandOutTable(e, lppTable, [&] { return NewContentsTable(world, store, folder); });
     }
 
-    STDMETHODIMP OpenEntry(ULONG cbEntryID, LPENTRYID lpEntryID, LPCIID lpInterface, ULONG ulFlags,
-        ULONG* lpulObjType, LPUNKNOWN* lppUnk) override
+    STDMETHODIMP OpenEntry(ULONG cbEntryID, LPENTRYID lpEntryID, LPCIID lpInterface, ULONG ulFlags, ULONG* lpulObjType,
+        LPUNKNOWN* lppUnk) override
     {
         return OpenEntryOf(*this, "IMAPIFolder::OpenEntry", world, store, cbEntryID, lpEntryID, lpInterface, ulFlags,
             lpulObjType, lppUnk);
@@ -75,7 +74,10 @@ public:
     {
         return Unsupported("DeleteFolder");
     }
-    STDMETHODIMP SetReadFlags(LPENTRYLIST, ULONG, LPMAPIPROGRESS, ULONG) override { return Unsupported("SetReadFlags"); }
+    STDMETHODIMP SetReadFlags(LPENTRYLIST, ULONG, LPMAPIPROGRESS, ULONG) override
+    {
+        return Unsupported("SetReadFlags");
+    }
     STDMETHODIMP GetMessageStatus(ULONG, LPENTRYID, ULONG, ULONG*) override { return Unsupported("GetMessageStatus"); }
     STDMETHODIMP SetMessageStatus(ULONG, LPENTRYID, ULONG, ULONG, ULONG*) override
     {

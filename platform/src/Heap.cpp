@@ -18,19 +18,29 @@ int g_processHeap;  // its address is the heap's handle
 
 }  // namespace
 
-void ResetHeap() { Heap().Reset(); }
+void ResetHeap()
+{
+    Heap().Reset();
+}
 
-size_t CountLiveHeapBlocks() { return Heap().CountLive(); }
+size_t CountLiveHeapBlocks()
+{
+    return Heap().CountLive();
+}
 
 }  // namespace standin::detail
 
 using namespace standin::detail;
 
-extern "C" HANDLE WINAPI GetProcessHeap() { return &g_processHeap; }
+extern "C" HANDLE WINAPI GetProcessHeap()
+{
+    return &g_processHeap;
+}
 
 extern "C" LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
 {
-    const CallEntry e = Recording() ? BeginCall("HeapAlloc", "heap", dwFlags, 0, std::to_string(dwBytes)) : CallEntry{0, S_OK};
+    const CallEntry e =
+        Recording() ? BeginCall("HeapAlloc", "heap", dwFlags, 0, std::to_string(dwBytes)) : CallEntry{0, S_OK};
     if (hHeap != &g_processHeap) {
         Problem("HeapAlloc on a handle that is not the process heap");
         Done(e, E_INVALIDARG);
@@ -47,7 +57,8 @@ extern "C" LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
 
 extern "C" BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem)
 {
-    const CallEntry e = Recording() ? BeginCall("HeapFree", "heap", dwFlags, 0, std::string(), false) : CallEntry{0, S_OK};
+    const CallEntry e =
+        Recording() ? BeginCall("HeapFree", "heap", dwFlags, 0, std::string(), false) : CallEntry{0, S_OK};
     if (hHeap != &g_processHeap) {
         Problem("HeapFree on a handle that is not the process heap");
         Done(e, E_INVALIDARG);
@@ -60,7 +71,8 @@ extern "C" BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem)
     if (Recording()) {
         const BlockTable::Entry* entry = Heap().Find(lpMem);
         if (!entry || entry->kind != BlockTable::Root) {
-            Problem(entry ? "HeapFree of a heap block that was freed before" : "HeapFree of a pointer that is no heap block");
+            Problem(entry ? "HeapFree of a heap block that was freed before"
+                          : "HeapFree of a pointer that is no heap block");
             Done(e, E_INVALIDARG);
             return FALSE;
         }
@@ -75,6 +87,9 @@ extern "C" BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem)
 #include "Internal.h"
 
 void standin::detail::ResetHeap() {}
-size_t standin::detail::CountLiveHeapBlocks() { return 0; }
+size_t standin::detail::CountLiveHeapBlocks()
+{
+    return 0;
+}
 
 #endif

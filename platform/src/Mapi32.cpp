@@ -63,14 +63,13 @@ extern "C" HRESULT STDAPICALLTYPE RTFSync(LPMESSAGE lpMessage, ULONG ulFlags, WI
 {
     auto* message = static_cast<MessageObject*>(lpMessage);
     const bool fMessage = lpMessage && ObjectBase::Check(message, "RTFSync");
-    const CallEntry e = Recording() ? BeginCall("RTFSync", fMessage ? message->Name() : std::string(), ulFlags)
-                                    : CallEntry{0, S_OK};
+    const CallEntry e =
+        Recording() ? BeginCall("RTFSync", fMessage ? message->Name() : std::string(), ulFlags) : CallEntry{0, S_OK};
     if (lpfMessageUpdated) *lpfMessageUpdated = FALSE;
     if (!fMessage || !lpfMessageUpdated) return Done(e, MAPI_E_INVALID_PARAMETER);
     if (FAILED(e.fault)) return Done(e, e.fault);
     MessageData& data = message->Data();
-    const bool fChanged = data.source->rtfSyncReports ? *data.source->rtfSyncReports
-                                                      : data.BodiesChanged();
+    const bool fChanged = data.source->rtfSyncReports ? *data.source->rtfSyncReports : data.BodiesChanged();
     if (fChanged) {
         if (!data.fWritable) return Done(e, E_ACCESSDENIED);
         const std::optional<std::string>& html = *data.Get(PR_BODY_HTML_A);

@@ -159,24 +159,23 @@ OptValue MessageData::Prop(ULONG tag) const
 
 MessageObject::MessageObject(std::shared_ptr<MessageData> messageData)
     : PropObject("IMessage", NameOf("message:", messageData->source->name)), data(std::move(messageData))
-{
-}
+{}
 
 STDMETHODIMP MessageObject::QueryInterface(REFIID riid, void** ppv)
 {
     return DoQueryInterface(riid, ppv, static_cast<IMessage*>(this), {&IID_IUnknown, &IID_IMessage});
 }
 
-STDMETHODIMP MessageObject::GetProps(LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues,
-    LPSPropValue* lppPropArray)
+STDMETHODIMP MessageObject::GetProps(
+    LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues, LPSPropValue* lppPropArray)
 {
     return GetPropsOf(*this, "IMessage::GetProps", lpPropTagArray, ulFlags, lpcValues, lppPropArray,
         {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_OBJECT_TYPE, PR_BODY_A, PR_BODY_HTML_A, PR_RTF_COMPRESSED, PR_RTF_IN_SYNC},
         [this](ULONG tag) { return data->Prop(tag); });
 }
 
-STDMETHODIMP MessageObject::OpenProperty(ULONG ulPropTag, LPCIID lpiid, ULONG ulInterfaceOptions, ULONG ulFlags,
-    LPUNKNOWN* lppUnk)
+STDMETHODIMP MessageObject::OpenProperty(
+    ULONG ulPropTag, LPCIID lpiid, ULONG ulInterfaceOptions, ULONG ulFlags, LPUNKNOWN* lppUnk)
 {
     const CallEntry e = Enter("IMessage::OpenProperty", ulFlags, 0,
         [&] { return TagName(ulPropTag) + " " + IidName(lpiid) + " " + OptionsName(ulInterfaceOptions); });
@@ -231,8 +230,8 @@ STDMETHODIMP MessageObject::SetProps(ULONG cValues, LPSPropValue lpPropArray, LP
             break;
         case PR_RTF_COMPRESSED:
             if (pv.Value.bin.lpb || pv.Value.bin.cb == 0)
-                data->Set(PR_RTF_COMPRESSED,
-                    std::string(reinterpret_cast<const char*>(pv.Value.bin.lpb), pv.Value.bin.cb));
+                data->Set(
+                    PR_RTF_COMPRESSED, std::string(reinterpret_cast<const char*>(pv.Value.bin.lpb), pv.Value.bin.cb));
             else
                 fDone = false;
             break;
@@ -243,8 +242,8 @@ STDMETHODIMP MessageObject::SetProps(ULONG cValues, LPSPropValue lpPropArray, LP
     if (lppProblems) {
         void* pv = nullptr;
         const size_t c = problems.size();
-        const HRESULT hr =
-            AllocBuffer(static_cast<ULONG>(sizeof(SPropProblemArray) + (c > 1 ? c - 1 : 0) * sizeof(SPropProblem)), &pv);
+        const HRESULT hr = AllocBuffer(
+            static_cast<ULONG>(sizeof(SPropProblemArray) + (c > 1 ? c - 1 : 0) * sizeof(SPropProblem)), &pv);
         if (FAILED(hr)) return Done(e, hr);
         auto* array = static_cast<LPSPropProblemArray>(pv);
         array->cProblem = static_cast<ULONG>(c);
@@ -266,14 +265,38 @@ STDMETHODIMP MessageObject::SaveChanges(ULONG ulFlags)
     return Done(e, e.fault);
 }
 
-STDMETHODIMP MessageObject::GetAttachmentTable(ULONG, LPMAPITABLE*) { return Unsupported("GetAttachmentTable"); }
-STDMETHODIMP MessageObject::OpenAttach(ULONG, LPCIID, ULONG, LPATTACH*) { return Unsupported("OpenAttach"); }
-STDMETHODIMP MessageObject::CreateAttach(LPCIID, ULONG, ULONG*, LPATTACH*) { return Unsupported("CreateAttach"); }
-STDMETHODIMP MessageObject::DeleteAttach(ULONG, ULONG, LPMAPIPROGRESS, ULONG) { return Unsupported("DeleteAttach"); }
-STDMETHODIMP MessageObject::GetRecipientTable(ULONG, LPMAPITABLE*) { return Unsupported("GetRecipientTable"); }
-STDMETHODIMP MessageObject::ModifyRecipients(ULONG, LPADRLIST) { return Unsupported("ModifyRecipients"); }
-STDMETHODIMP MessageObject::SubmitMessage(ULONG) { return Unsupported("SubmitMessage"); }
-STDMETHODIMP MessageObject::SetReadFlag(ULONG) { return Unsupported("SetReadFlag"); }
+STDMETHODIMP MessageObject::GetAttachmentTable(ULONG, LPMAPITABLE*)
+{
+    return Unsupported("GetAttachmentTable");
+}
+STDMETHODIMP MessageObject::OpenAttach(ULONG, LPCIID, ULONG, LPATTACH*)
+{
+    return Unsupported("OpenAttach");
+}
+STDMETHODIMP MessageObject::CreateAttach(LPCIID, ULONG, ULONG*, LPATTACH*)
+{
+    return Unsupported("CreateAttach");
+}
+STDMETHODIMP MessageObject::DeleteAttach(ULONG, ULONG, LPMAPIPROGRESS, ULONG)
+{
+    return Unsupported("DeleteAttach");
+}
+STDMETHODIMP MessageObject::GetRecipientTable(ULONG, LPMAPITABLE*)
+{
+    return Unsupported("GetRecipientTable");
+}
+STDMETHODIMP MessageObject::ModifyRecipients(ULONG, LPADRLIST)
+{
+    return Unsupported("ModifyRecipients");
+}
+STDMETHODIMP MessageObject::SubmitMessage(ULONG)
+{
+    return Unsupported("SubmitMessage");
+}
+STDMETHODIMP MessageObject::SetReadFlag(ULONG)
+{
+    return Unsupported("SetReadFlag");
+}
 
 IMessage* NewMessage(World* world, Store* store, Message* message, bool fWritable)
 {

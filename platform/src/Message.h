@@ -25,8 +25,8 @@ struct StreamView {
 // stored message, after which they are read in place again.
 struct MessageData {
     struct Slot {
-        bool fStored = true;              // the stored message's value, read in place
-        std::optional<std::string> own;   // otherwise this
+        bool fStored = true;             // the stored message's value, read in place
+        std::optional<std::string> own;  // otherwise this
     };
 
     Message* source;
@@ -35,7 +35,7 @@ struct MessageData {
     bool fWritable;       // opened with MAPI_MODIFY (or best access) and kept open read-write
     Slot body, html, rtf;
     std::optional<bool> rtfInSync;
-    Slot openedBody, openedHtml;  // the bodies as they were when it was opened
+    Slot openedBody, openedHtml;     // the bodies as they were when it was opened
     std::vector<StreamView*> views;  // of its live streams
 
     MessageData(Message* message);
@@ -73,10 +73,10 @@ public:
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
     STDMETHODIMP SaveChanges(ULONG ulFlags) override;
-    STDMETHODIMP GetProps(LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues,
-        LPSPropValue* lppPropArray) override;
-    STDMETHODIMP OpenProperty(ULONG ulPropTag, LPCIID lpiid, ULONG ulInterfaceOptions, ULONG ulFlags,
-        LPUNKNOWN* lppUnk) override;
+    STDMETHODIMP GetProps(
+        LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues, LPSPropValue* lppPropArray) override;
+    STDMETHODIMP OpenProperty(
+        ULONG ulPropTag, LPCIID lpiid, ULONG ulInterfaceOptions, ULONG ulFlags, LPUNKNOWN* lppUnk) override;
     STDMETHODIMP SetProps(ULONG cValues, LPSPropValue lpPropArray, LPSPropProblemArray* lppProblems) override;
 
     STDMETHODIMP GetAttachmentTable(ULONG, LPMAPITABLE*) override;

@@ -29,7 +29,10 @@ ObjectBase::ObjectBase(const char* szInterfaceName, std::string objectName)
     R().objects.insert(this);
 }
 
-ObjectBase::~ObjectBase() { R().objects.erase(this); }
+ObjectBase::~ObjectBase()
+{
+    R().objects.erase(this);
+}
 
 CallEntry ObjectBase::EnterLogged(const char* op, ULONG flags, LONG rows, const std::string& detail)
 {
@@ -92,7 +95,8 @@ ULONG ObjectBase::DoRelease()
 
 HRESULT ObjectBase::DoQueryInterface(REFIID riid, void** ppv, void* pThis, std::initializer_list<const IID*> iids)
 {
-    const CallEntry e = Recording() ? EnterLogged(Op("QueryInterface").c_str(), 0, 0, std::string()) : CallEntry{0, S_OK};
+    const CallEntry e =
+        Recording() ? EnterLogged(Op("QueryInterface").c_str(), 0, 0, std::string()) : CallEntry{0, S_OK};
     if (!ppv) return Done(e, E_POINTER);
     *ppv = nullptr;
     if (e.fault != S_OK) return Done(e, e.fault);
@@ -128,7 +132,10 @@ std::vector<const ObjectBase*> ObjectBase::Live()
     return live;
 }
 
-size_t CountLiveObjects() { return ObjectBase::Live().size(); }
+size_t CountLiveObjects()
+{
+    return ObjectBase::Live().size();
+}
 
 std::string LiveObjectList()
 {
@@ -150,6 +157,7 @@ std::vector<std::string> standin::LiveObjectNames()
 std::vector<standin::HeldObject> standin::HeldObjects()
 {
     std::vector<HeldObject> held;
-    for (const detail::ObjectBase* p : detail::ObjectBase::Live()) held.push_back({p->Name(), p->Interface(), p->Refs()});
+    for (const detail::ObjectBase* p : detail::ObjectBase::Live())
+        held.push_back({p->Name(), p->Interface(), p->Refs()});
     return held;
 }

@@ -70,7 +70,8 @@ private:
 template <class Iface>
 class ComObject : public Iface, public ObjectBase {
 public:
-    ComObject(const char* szInterfaceName, std::string objectName) : ObjectBase(szInterfaceName, std::move(objectName)) {}
+    ComObject(const char* szInterfaceName, std::string objectName) : ObjectBase(szInterfaceName, std::move(objectName))
+    {}
     STDMETHODIMP_(ULONG) AddRef() override { return DoAddRef(); }
     STDMETHODIMP_(ULONG) Release() override { return DoRelease(); }
 };

@@ -22,12 +22,8 @@ HRESULT FillValue(SPropValue& pv, ULONG tag, const OptValue& value, SCODE errFor
     }
     pv.ulPropTag = PROP_TAG(value->type, PROP_ID(tag));
     switch (value->type) {
-    case PT_BOOLEAN:
-        pv.Value.b = value->l ? 1 : 0;
-        return S_OK;
-    case PT_LONG:
-        pv.Value.l = value->l;
-        return S_OK;
+    case PT_BOOLEAN: pv.Value.b = value->l ? 1 : 0; return S_OK;
+    case PT_LONG: pv.Value.l = value->l; return S_OK;
     case PT_STRING8: {
         void* p = nullptr;
         const HRESULT hr = AllocMore(static_cast<ULONG>(value->bytes.size() + 1), pvRoot, &p);
@@ -179,12 +175,9 @@ HRESULT CheckRestriction(const SRestriction& res)
         switch (PROP_TYPE(p.ulPropTag)) {
         case PT_BOOLEAN:
         case PT_LONG:
-        case PT_BINARY:
-            return S_OK;
-        case PT_STRING8:
-            return p.lpProp->Value.lpszA ? S_OK : MAPI_E_INVALID_PARAMETER;
-        default:
-            return MAPI_E_TOO_COMPLEX;
+        case PT_BINARY: return S_OK;
+        case PT_STRING8: return p.lpProp->Value.lpszA ? S_OK : MAPI_E_INVALID_PARAMETER;
+        default: return MAPI_E_TOO_COMPLEX;
         }
     }
     return MAPI_E_TOO_COMPLEX;
@@ -207,7 +200,8 @@ bool MatchValue(const SRestriction& res, const OptValue& value)
     case PT_STRING8: return value->bytes == p.lpProp->Value.lpszA;
     case PT_BINARY: {
         const SBinary& b = p.lpProp->Value.bin;
-        return b.cb == value->bytes.size() && (b.cb == 0 || (b.lpb && std::memcmp(b.lpb, value->bytes.data(), b.cb) == 0));
+        return b.cb == value->bytes.size() &&
+            (b.cb == 0 || (b.lpb && std::memcmp(b.lpb, value->bytes.data(), b.cb) == 0));
     }
     default: return false;
     }

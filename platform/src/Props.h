@@ -48,8 +48,8 @@ public:
     STDMETHODIMP OpenProperty(ULONG, LPCIID, ULONG, ULONG, LPUNKNOWN*) override { return Unsupported("OpenProperty"); }
     STDMETHODIMP SetProps(ULONG, LPSPropValue, LPSPropProblemArray*) override { return Unsupported("SetProps"); }
     STDMETHODIMP DeleteProps(LPSPropTagArray, LPSPropProblemArray*) override { return Unsupported("DeleteProps"); }
-    STDMETHODIMP CopyTo(ULONG, LPCIID, LPSPropTagArray, ULONG, LPMAPIPROGRESS, LPCIID, LPVOID, ULONG,
-        LPSPropProblemArray*) override
+    STDMETHODIMP CopyTo(
+        ULONG, LPCIID, LPSPropTagArray, ULONG, LPMAPIPROGRESS, LPCIID, LPVOID, ULONG, LPSPropProblemArray*) override
     {
         return Unsupported("CopyTo");
     }
@@ -89,8 +89,8 @@ template <class Get>
 HRESULT GetPropsOf(ObjectBase& object, const char* op, LPSPropTagArray lpTags, ULONG ulFlags, ULONG* lpcValues,
     LPSPropValue* lppProps, std::initializer_list<ULONG> allTags, Get get)
 {
-    const CallEntry e = object.Enter(op, ulFlags, 0,
-        [&] { return lpTags ? TagList(lpTags->aulPropTag, lpTags->cValues) : std::string("all"); });
+    const CallEntry e = object.Enter(
+        op, ulFlags, 0, [&] { return lpTags ? TagList(lpTags->aulPropTag, lpTags->cValues) : std::string("all"); });
     if (lpTags) NoteTags(e.index, std::vector<ULONG>(lpTags->aulPropTag, lpTags->aulPropTag + lpTags->cValues));
     if (!lpcValues || !lppProps) return Done(e, E_INVALIDARG);
     *lpcValues = 0;

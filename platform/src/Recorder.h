@@ -11,8 +11,8 @@
 namespace standin::detail {
 
 struct CallEntry {
-    size_t index;  // 0 when recording is off
-    HRESULT fault; // S_OK: do the call's work; otherwise return this (or act on it, for warnings)
+    size_t index;   // 0 when recording is off
+    HRESULT fault;  // S_OK: do the call's work; otherwise return this (or act on it, for warnings)
 };
 
 CallEntry BeginCall(const char* op, const std::string& object, ULONG flags = 0, LONG rows = 0,

@@ -60,7 +60,8 @@ public:
             failed = true;
             return {};
         }
-        std::vector<uint8_t> out(bytes.begin() + static_cast<ptrdiff_t>(pos), bytes.begin() + static_cast<ptrdiff_t>(pos + cb));
+        std::vector<uint8_t> out(
+            bytes.begin() + static_cast<ptrdiff_t>(pos), bytes.begin() + static_cast<ptrdiff_t>(pos + cb));
         pos += cb;
         return out;
     }

@@ -27,9 +27,8 @@ public:
     {
         const World::Impl::Entry* entry = world->impl->Resolve(cbEntryID, lpEntryID);
         if (entry && entry->kind != 'S') entry = nullptr;
-        const CallEntry e = Enter("IMAPISession::OpenMsgStore", ulFlags, 0, [&] {
-            return TargetName(entry) + " ui=" + std::to_string(ulUIParam) + " iid=" + IidName(lpInterface);
-        });
+        const CallEntry e = Enter("IMAPISession::OpenMsgStore", ulFlags, 0,
+            [&] { return TargetName(entry) + " ui=" + std::to_string(ulUIParam) + " iid=" + IidName(lpInterface); });
         NoteIid(e.index, lpInterface);
         if (!lppMDB) return Done(e, E_INVALIDARG);
         *lppMDB = nullptr;
@@ -41,8 +40,8 @@ public:
         return Done(e, *lppMDB ? e.fault : MAPI_E_NOT_ENOUGH_MEMORY);
     }
 
-    STDMETHODIMP OpenEntry(ULONG cbEntryID, LPENTRYID lpEntryID, LPCIID lpInterface, ULONG ulFlags,
-        ULONG* lpulObjType, LPUNKNOWN* lppUnk) override
+    STDMETHODIMP OpenEntry(ULONG cbEntryID, LPENTRYID lpEntryID, LPCIID lpInterface, ULONG ulFlags, ULONG* lpulObjType,
+        LPUNKNOWN* lppUnk) override
     {
         return OpenEntryOf(*this, "IMAPISession::OpenEntry", world, nullptr, cbEntryID, lpEntryID, lpInterface, ulFlags,
             lpulObjType, lppUnk);
@@ -77,10 +76,13 @@ public:
     STDMETHODIMP EnumAdrTypes(ULONG, ULONG*, LPTSTR**) override { return NoSupport("IMAPISession::EnumAdrTypes"); }
     STDMETHODIMP QueryIdentity(ULONG*, LPENTRYID*) override { return NoSupport("IMAPISession::QueryIdentity"); }
     STDMETHODIMP Logoff(ULONG_PTR, ULONG, ULONG) override { return NoSupport("IMAPISession::Logoff"); }
-    STDMETHODIMP SetDefaultStore(ULONG, ULONG, LPENTRYID) override { return NoSupport("IMAPISession::SetDefaultStore"); }
+    STDMETHODIMP SetDefaultStore(ULONG, ULONG, LPENTRYID) override
+    {
+        return NoSupport("IMAPISession::SetDefaultStore");
+    }
     STDMETHODIMP AdminServices(ULONG, LPSERVICEADMIN*) override { return NoSupport("IMAPISession::AdminServices"); }
-    STDMETHODIMP ShowForm(ULONG_PTR, LPMDB, LPMAPIFOLDER, LPCIID, ULONG, LPMESSAGE, ULONG, ULONG, ULONG, ULONG,
-        LPSTR) override
+    STDMETHODIMP ShowForm(
+        ULONG_PTR, LPMDB, LPMAPIFOLDER, LPCIID, ULONG, LPMESSAGE, ULONG, ULONG, ULONG, ULONG, LPSTR) override
     {
         return NoSupport("IMAPISession::ShowForm");
     }

@@ -10,24 +10,23 @@ class StoreObject final : public PropObject<IMsgStore> {
 public:
     StoreObject(World* pWorld, Store* pStore)
         : PropObject("IMsgStore", NameOf("store:", pStore->name)), world(pWorld), store(pStore)
-    {
-    }
+    {}
 
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
     {
         return DoQueryInterface(riid, ppv, static_cast<IMsgStore*>(this), {&IID_IUnknown, &IID_IMsgStore});
     }
 
-    STDMETHODIMP GetProps(LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues,
-        LPSPropValue* lppPropArray) override
+    STDMETHODIMP GetProps(
+        LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues, LPSPropValue* lppPropArray) override
     {
         return GetPropsOf(*this, "IMsgStore::GetProps", lpPropTagArray, ulFlags, lpcValues, lppPropArray,
             {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_IPM_SUBTREE_ENTRYID, PR_OBJECT_TYPE},
             [this](ULONG tag) { return StoreProp(world, *store, tag); });
     }
 
-    STDMETHODIMP OpenEntry(ULONG cbEntryID, LPENTRYID lpEntryID, LPCIID lpInterface, ULONG ulFlags,
-        ULONG* lpulObjType, LPUNKNOWN* lppUnk) override
+    STDMETHODIMP OpenEntry(ULONG cbEntryID, LPENTRYID lpEntryID, LPCIID lpInterface, ULONG ulFlags, ULONG* lpulObjType,
+        LPUNKNOWN* lppUnk) override
     {
         return OpenEntryOf(*this, "IMsgStore::OpenEntry", world, store, cbEntryID, lpEntryID, lpInterface, ulFlags,
             lpulObjType, lppUnk);
@@ -59,6 +58,9 @@ private:
 
 }  // namespace
 
-IMsgStore* NewStore(World* world, Store* store) { return new (std::nothrow) StoreObject(world, store); }
+IMsgStore* NewStore(World* world, Store* store)
+{
+    return new (std::nothrow) StoreObject(world, store);
+}
 
 }  // namespace standin::detail

@@ -13,7 +13,8 @@ namespace {
 class StreamObject final : public ComObject<IStream> {
 public:
     StreamObject(std::shared_ptr<MessageData> messageData, ULONG propTag, bool fWrite)
-        : ComObject("IStream", Recording() ? "stream:" + TagName(propTag) + "(" + messageData->name + ")" : std::string()),
+        : ComObject(
+              "IStream", Recording() ? "stream:" + TagName(propTag) + "(" + messageData->name + ")" : std::string()),
           data(std::move(messageData)), fWritable(fWrite)
     {
         view.tag = propTag;
@@ -55,9 +56,8 @@ public:
 
     STDMETHODIMP Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
     {
-        const CallEntry e = Enter("IStream::Write", 0, static_cast<LONG>(cb), [&] {
-            return pv && cb <= 1024 ? std::string(static_cast<const char*>(pv), cb) : std::string();
-        });
+        const CallEntry e = Enter("IStream::Write", 0, static_cast<LONG>(cb),
+            [&] { return pv && cb <= 1024 ? std::string(static_cast<const char*>(pv), cb) : std::string(); });
         if (pcbWritten) *pcbWritten = 0;
         if (!pv && cb) return Done(e, STG_E_INVALIDPOINTER);
         if (FAILED(e.fault)) return Done(e, e.fault);

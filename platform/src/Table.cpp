@@ -166,7 +166,8 @@ STDMETHODIMP TableObject::QueryColumns(ULONG ulFlags, LPSPropTagArray* lpPropTag
     if (FAILED(e.fault)) return Done(e, e.fault);
     void* pv = nullptr;
     const size_t c = columns.size();
-    const HRESULT hr = AllocBuffer(static_cast<ULONG>(sizeof(SPropTagArray) + (c > 1 ? c - 1 : 0) * sizeof(ULONG)), &pv);
+    const HRESULT hr =
+        AllocBuffer(static_cast<ULONG>(sizeof(SPropTagArray) + (c > 1 ? c - 1 : 0) * sizeof(ULONG)), &pv);
     if (FAILED(hr)) return Done(e, hr);
     auto* tags = static_cast<LPSPropTagArray>(pv);
     tags->cValues = static_cast<ULONG>(c);
@@ -264,21 +265,54 @@ STDMETHODIMP TableObject::GetStatus(ULONG* lpulTableStatus, ULONG* lpulTableType
     return Done(e, e.fault);
 }
 
-STDMETHODIMP TableObject::GetLastError(HRESULT, ULONG, LPMAPIERROR*) { return NoSupport("IMAPITable::GetLastError"); }
-STDMETHODIMP TableObject::Advise(ULONG, LPMAPIADVISESINK, ULONG*) { return NoSupport("IMAPITable::Advise"); }
-STDMETHODIMP TableObject::Unadvise(ULONG) { return NoSupport("IMAPITable::Unadvise"); }
-STDMETHODIMP TableObject::SeekRowApprox(ULONG, ULONG) { return NoSupport("IMAPITable::SeekRowApprox"); }
-STDMETHODIMP TableObject::FindRow(LPSRestriction, BOOKMARK, ULONG) { return NoSupport("IMAPITable::FindRow"); }
-STDMETHODIMP TableObject::CreateBookmark(BOOKMARK*) { return NoSupport("IMAPITable::CreateBookmark"); }
-STDMETHODIMP TableObject::FreeBookmark(BOOKMARK) { return NoSupport("IMAPITable::FreeBookmark"); }
-STDMETHODIMP TableObject::QuerySortOrder(LPSSortOrderSet*) { return NoSupport("IMAPITable::QuerySortOrder"); }
-STDMETHODIMP TableObject::Abort() { return NoSupport("IMAPITable::Abort"); }
+STDMETHODIMP TableObject::GetLastError(HRESULT, ULONG, LPMAPIERROR*)
+{
+    return NoSupport("IMAPITable::GetLastError");
+}
+STDMETHODIMP TableObject::Advise(ULONG, LPMAPIADVISESINK, ULONG*)
+{
+    return NoSupport("IMAPITable::Advise");
+}
+STDMETHODIMP TableObject::Unadvise(ULONG)
+{
+    return NoSupport("IMAPITable::Unadvise");
+}
+STDMETHODIMP TableObject::SeekRowApprox(ULONG, ULONG)
+{
+    return NoSupport("IMAPITable::SeekRowApprox");
+}
+STDMETHODIMP TableObject::FindRow(LPSRestriction, BOOKMARK, ULONG)
+{
+    return NoSupport("IMAPITable::FindRow");
+}
+STDMETHODIMP TableObject::CreateBookmark(BOOKMARK*)
+{
+    return NoSupport("IMAPITable::CreateBookmark");
+}
+STDMETHODIMP TableObject::FreeBookmark(BOOKMARK)
+{
+    return NoSupport("IMAPITable::FreeBookmark");
+}
+STDMETHODIMP TableObject::QuerySortOrder(LPSSortOrderSet*)
+{
+    return NoSupport("IMAPITable::QuerySortOrder");
+}
+STDMETHODIMP TableObject::Abort()
+{
+    return NoSupport("IMAPITable::Abort");
+}
 STDMETHODIMP TableObject::ExpandRow(ULONG, LPBYTE, ULONG, ULONG, LPSRowSet*, ULONG*)
 {
     return NoSupport("IMAPITable::ExpandRow");
 }
-STDMETHODIMP TableObject::CollapseRow(ULONG, LPBYTE, ULONG, ULONG*) { return NoSupport("IMAPITable::CollapseRow"); }
-STDMETHODIMP TableObject::WaitForCompletion(ULONG, ULONG, ULONG*) { return NoSupport("IMAPITable::WaitForCompletion"); }
+STDMETHODIMP TableObject::CollapseRow(ULONG, LPBYTE, ULONG, ULONG*)
+{
+    return NoSupport("IMAPITable::CollapseRow");
+}
+STDMETHODIMP TableObject::WaitForCompletion(ULONG, ULONG, ULONG*)
+{
+    return NoSupport("IMAPITable::WaitForCompletion");
+}
 STDMETHODIMP TableObject::GetCollapseState(ULONG, ULONG, LPBYTE, ULONG*, LPBYTE*)
 {
     return NoSupport("IMAPITable::GetCollapseState");

@@ -51,8 +51,8 @@ private:
 
     World* world;
     Kind kind;
-    Store* store;    // null for the stores table
-    Folder* folder;  // null for the stores table
+    Store* store;                     // null for the stores table
+    Folder* folder;                   // null for the stores table
     std::vector<Folder*> subfolders;  // the rows of a hierarchy table
     std::vector<ULONG> columns;
     bool fRestricted = false;

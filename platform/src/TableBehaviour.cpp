@@ -44,7 +44,10 @@ void ErrorCell(const std::string& table, ULONG tag, SCODE err, size_t row)
 
 namespace detail {
 
-bool AnyTableBehaviour() { return !S().pages.empty() || !S().errorCells.empty(); }
+bool AnyTableBehaviour()
+{
+    return !S().pages.empty() || !S().errorCells.empty();
+}
 
 ULONG PageOf(const std::string& table)
 {

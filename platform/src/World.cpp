@@ -50,7 +50,10 @@ bool HoldsMessage(const Folder& f, const void* p)
 
 World::World() : impl(detail::NewWorldImpl(this)) {}
 
-World::~World() { delete impl; }
+World::~World()
+{
+    delete impl;
+}
 
 std::vector<BYTE> World::EntryIdOf(const Message& message)
 {

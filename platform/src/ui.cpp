@@ -110,8 +110,7 @@ std::string ControlName(DWORD id)
 std::string WindowName(HWND hwnd)
 {
     if (!hwnd) return "window:null";
-    if (OpenDialog* pDialog = FindDialog(hwnd))
-        return "dialog:" + std::to_string(pDialog->templateId);
+    if (OpenDialog* pDialog = FindDialog(hwnd)) return "dialog:" + std::to_string(pDialog->templateId);
     if (Control* pControl = FindControl(hwnd)) return ControlName(pControl->pTemplate->id);
     return "window:unknown";
 }
@@ -145,10 +144,8 @@ LRESULT ListMessage(Control& list, UINT msg, WPARAM wParam, LPARAM lParam)
         if (list.iCurSel >= iNew) ++list.iCurSel;  // the selection stays on its entry
         return iNew;
     }
-    case LB_GETCOUNT:
-        return cItems;
-    case LB_GETCURSEL:
-        return list.iCurSel;
+    case LB_GETCOUNT: return cItems;
+    case LB_GETCURSEL: return list.iCurSel;
     case LB_SETCURSEL:
         if (index == -1) {
             list.iCurSel = LB_ERR;
@@ -157,16 +154,14 @@ LRESULT ListMessage(Control& list, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!fInRange) return LB_ERR;
         list.iCurSel = index;
         return index;
-    case LB_GETTEXTLEN:
-        return fInRange ? static_cast<LRESULT>(list.items[index].size()) : LB_ERR;
+    case LB_GETTEXTLEN: return fInRange ? static_cast<LRESULT>(list.items[index].size()) : LB_ERR;
     case LB_GETTEXT: {
         if (!fInRange || !lParam) return LB_ERR;
         const std::string& text = list.items[index];
         std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
         return static_cast<LRESULT>(text.size());
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -231,9 +226,7 @@ bool ClickEntry(OpenDialog& dialog, int index)
 void Play(OpenDialog& dialog, const Step& step)
 {
     switch (step.kind) {
-    case Step::Select:
-        ClickEntry(dialog, step.index);
-        break;
+    case Step::Select: ClickEntry(dialog, step.index); break;
     case Step::DoubleClick: {
         if (!ClickEntry(dialog, step.index) || dialog.fEnded) break;
         Control* pList = FirstListBox(dialog);
@@ -255,9 +248,7 @@ void Play(OpenDialog& dialog, const Step& step)
         if (pCancel && pCancel->fEnabled) Command(dialog, IDCANCEL, BN_CLICKED, pCancel->hwnd);
         break;
     }
-    case Step::Escape:
-        Command(dialog, IDCANCEL, 0, nullptr);
-        break;
+    case Step::Escape: Command(dialog, IDCANCEL, 0, nullptr); break;
     case Step::Close:
         // The close box sends WM_CLOSE; a procedure that leaves it to the dialog manager gets IDCANCEL.
         if (!dialog.pfnProc(dialog.hwnd, WM_CLOSE, 0, 0) && !dialog.fEnded) Command(dialog, IDCANCEL, 0, nullptr);
@@ -326,21 +317,48 @@ void End(const detail::CallEntry& call, LONG_PTR value)
 
 }  // namespace
 
-Step Select(int index) { return Step{Step::Select, index, {}}; }
-Step DoubleClick(int index) { return Step{Step::DoubleClick, index, {}}; }
-Step Ok() { return Step{Step::Ok, -1, {}}; }
-Step Cancel() { return Step{Step::Cancel, -1, {}}; }
-Step Escape() { return Step{Step::Escape, -1, {}}; }
-Step Close() { return Step{Step::Close, -1, {}}; }
-Step Run(std::function<void(HWND)> fn) { return Step{Step::Run, -1, std::move(fn)}; }
+Step Select(int index)
+{
+    return Step{Step::Select, index, {}};
+}
+Step DoubleClick(int index)
+{
+    return Step{Step::DoubleClick, index, {}};
+}
+Step Ok()
+{
+    return Step{Step::Ok, -1, {}};
+}
+Step Cancel()
+{
+    return Step{Step::Cancel, -1, {}};
+}
+Step Escape()
+{
+    return Step{Step::Escape, -1, {}};
+}
+Step Close()
+{
+    return Step{Step::Close, -1, {}};
+}
+Step Run(std::function<void(HWND)> fn)
+{
+    return Step{Step::Run, -1, std::move(fn)};
+}
 
 void Script(std::vector<Step> steps)
 {
     for (Step& step : steps) State().script.push_back(std::move(step));
 }
 
-const std::vector<Dialog>& Dialogs() { return State().dialogs; }
-const std::vector<Box>& Boxes() { return State().boxes; }
+const std::vector<Dialog>& Dialogs()
+{
+    return State().dialogs;
+}
+const std::vector<Box>& Boxes()
+{
+    return State().boxes;
+}
 
 std::vector<std::string> BoxTexts()
 {
@@ -349,7 +367,10 @@ std::vector<std::string> BoxTexts()
     return texts;
 }
 
-HWND HostWindow() { return reinterpret_cast<HWND>(0x1001); }
+HWND HostWindow()
+{
+    return reinterpret_cast<HWND>(0x1001);
+}
 
 HWND NewWindow()
 {
@@ -358,7 +379,10 @@ HWND NewWindow()
     return hwnd;
 }
 
-void DestroyWindow(HWND hwnd) { State().windows.erase(hwnd); }
+void DestroyWindow(HWND hwnd)
+{
+    State().windows.erase(hwnd);
+}
 
 bool IsLiveWindow(HWND hwnd)
 {
@@ -371,7 +395,10 @@ HINSTANCE ModuleInstance()
     return reinterpret_cast<HINSTANCE>(&module);
 }
 
-void SetClock(uint32_t seconds) { State().clock = seconds; }
+void SetClock(uint32_t seconds)
+{
+    State().clock = seconds;
+}
 
 }  // namespace standin::ui
 
@@ -394,8 +421,8 @@ using standin::ui::State;
 
 extern "C" {
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
-    LPARAM dwInitParam)
+INT_PTR WINAPI DialogBoxParamA(
+    HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc, LPARAM dwInitParam)
 {
     const bool fOrdinal = IS_INTRESOURCE(lpTemplateName);
     const auto templateId = reinterpret_cast<uintptr_t>(lpTemplateName);
@@ -496,8 +523,8 @@ void WINAPI GetSystemTimeAsFileTime(LPFILETIME lpSystemTimeAsFileTime)
     if (State().clock) {
         ticks = (cSecondsTo1970 + *State().clock) * cTicksPerSecond;
     } else {
-        const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::system_clock::now().time_since_epoch());
+        const auto since1970 =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch());
         ticks = cSecondsTo1970 * cTicksPerSecond + static_cast<ULONGLONG>(since1970.count() / 100);
     }
     if (lpSystemTimeAsFileTime) {

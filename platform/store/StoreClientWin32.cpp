@@ -37,7 +37,8 @@ bool BindStoreApi(std::string& error)
     const HMODULE hModule = LoadLibraryA("MAPI32.DLL");
     StoreApi api{};
     const bool fBound = hModule && Bind(hModule, "StandinWorldOpen", api.pfnWorldOpen) &&
-        Bind(hModule, "StandinWorldClose", api.pfnWorldClose) && Bind(hModule, "StandinOpenSession", api.pfnOpenSession) &&
+        Bind(hModule, "StandinWorldClose", api.pfnWorldClose) &&
+        Bind(hModule, "StandinOpenSession", api.pfnOpenSession) &&
         Bind(hModule, "StandinEntryIdOf", api.pfnEntryIdOf) &&
         Bind(hModule, "StandinOpenedMessages", api.pfnOpenedMessages) && Bind(hModule, "StandinReset", api.pfnReset);
     if (!fBound) {
@@ -53,9 +54,15 @@ bool BindStoreApi(std::string& error)
 
 World::World() : impl(g_api.pfnWorldOpen(this)) {}
 
-World::~World() { g_api.pfnWorldClose(impl); }
+World::~World()
+{
+    g_api.pfnWorldClose(impl);
+}
 
-LPMAPISESSION World::OpenSession() { return g_api.pfnOpenSession(this); }
+LPMAPISESSION World::OpenSession()
+{
+    return g_api.pfnOpenSession(this);
+}
 
 std::vector<BYTE> World::EntryIdOf(const Message& message)
 {
@@ -76,6 +83,9 @@ std::vector<const Message*> World::OpenedMessages() const
     return opened;
 }
 
-void Reset() { g_api.pfnReset(); }
+void Reset()
+{
+    g_api.pfnReset();
+}
 
 }  // namespace standin

@@ -11,8 +11,8 @@ Folder& Folder::AddFolder(std::string folderName)
     return *folders.back();
 }
 
-Message& Folder::AddMessage(std::string messageName, std::optional<std::string> bodyText,
-    std::optional<std::string> htmlText)
+Message& Folder::AddMessage(
+    std::string messageName, std::optional<std::string> bodyText, std::optional<std::string> htmlText)
 {
     messages.push_back(std::make_unique<Message>());
     Message& m = *messages.back();

@@ -87,16 +87,16 @@ HRESULT OpenMessage(LPMAPISESSION lpSession, ULONG cbEntryID, LPENTRYID lpEntryI
 HRESULT OpenBodies(AppendHold& hold, bool* pfHtml)
 {
     *pfHtml = true;
-    HRESULT hr = hold.lpMessage->OpenProperty(PR_BODY_HTML_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY,
-        AsUnknownOut(hold.lpBodyStream));
+    HRESULT hr = hold.lpMessage->OpenProperty(
+        PR_BODY_HTML_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY, AsUnknownOut(hold.lpBodyStream));
     if (FAILED(hr)) {
         *pfHtml = false;
-        hr = hold.lpMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY,
-            AsUnknownOut(hold.lpBodyStream));
+        hr = hold.lpMessage->OpenProperty(
+            PR_BODY_A, &IID_IStream, STGM_WRITE, MAPI_MODIFY, AsUnknownOut(hold.lpBodyStream));
         if (FAILED(hr)) return hr;
     }
-    return hold.lpSignatureMessage->OpenProperty(PR_BODY_A, &IID_IStream, STGM_READ, MAPI_MODIFY,
-        AsUnknownOut(hold.lpSignatureStream));
+    return hold.lpSignatureMessage->OpenProperty(
+        PR_BODY_A, &IID_IStream, STGM_READ, MAPI_MODIFY, AsUnknownOut(hold.lpSignatureStream));
 }
 
 // Puts the target's body at its end and the signature's at its start.

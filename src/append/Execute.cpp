@@ -58,8 +58,8 @@ HRESULT ReadMessageCount(LPMAPIFOLDER lpFolder, ULONG* pcMessages)
 
 }  // namespace
 
-HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ActionState& state, LPSTR lpszFolderName, ULONG cbEntryID,
-    LPENTRYID lpEntryID)
+HRESULT ExecuteRule(
+    ICustomActionCallback* lpCallback, ActionState& state, LPSTR lpszFolderName, ULONG cbEntryID, LPENTRYID lpEntryID)
 {
     HRESULT hr = TakeSession(lpCallback, state.lpSession);
     if (FAILED(hr)) return FailWithBox(hr, "Failed to open Session");

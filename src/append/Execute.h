@@ -9,5 +9,5 @@
 // (state.lpStore, state.lpFolder), replaces it in state.lpFolder with its subfolder named
 // lpszFolderName and appends one of that subfolder's messages, drawn at random, to the message
 // cbEntryID/lpEntryID. The arguments have been checked: none of the pointers is null.
-HRESULT ExecuteRule(ICustomActionCallback* lpCallback, ActionState& state, LPSTR lpszFolderName, ULONG cbEntryID,
-    LPENTRYID lpEntryID);
+HRESULT ExecuteRule(
+    ICustomActionCallback* lpCallback, ActionState& state, LPSTR lpszFolderName, ULONG cbEntryID, LPENTRYID lpEntryID);

@@ -48,8 +48,8 @@ STDMETHODIMP SignatureAction::Reserved2()
     return S_OK;
 }
 
-STDMETHODIMP SignatureAction::Configure(ICustomActionCallback* lpCallback, LPSTR lpszName1, ULONG cchName1,
-    LPSTR lpszName2, ULONG cchName2)
+STDMETHODIMP SignatureAction::Configure(
+    ICustomActionCallback* lpCallback, LPSTR lpszName1, ULONG cchName1, LPSTR lpszName2, ULONG cchName2)
 {
     if (!lpCallback || !lpszName1 || !lpszName2) return E_INVALIDARG;
     return ConfigureRule(lpCallback, state, lpszName1, cchName1, lpszName2, cchName2);
@@ -61,8 +61,8 @@ STDMETHODIMP SignatureAction::GetDisplayText(ULONG, LPSTR lpszParameter, LPSTR l
     return CopyDisplayText(lpszParameter, lpszText, cchText);
 }
 
-STDMETHODIMP SignatureAction::Execute(ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID,
-    LPENTRYID lpEntryID)
+STDMETHODIMP SignatureAction::Execute(
+    ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID, LPENTRYID lpEntryID)
 {
     // cbEntryID is the host's to vouch for. A null callback would be called: refused too.
     if (!lpCallback || !lpszFolderName || !lpEntryID) return E_INVALIDARG;

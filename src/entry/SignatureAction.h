@@ -23,11 +23,11 @@ public:
     STDMETHODIMP_(ULONG) Release() override;
     STDMETHODIMP Reserved1(ULONG ulReserved1, ULONG ulReserved2) override;
     STDMETHODIMP Reserved2() override;
-    STDMETHODIMP Configure(ICustomActionCallback* lpCallback, LPSTR lpszName1, ULONG cchName1, LPSTR lpszName2,
-        ULONG cchName2) override;
+    STDMETHODIMP Configure(
+        ICustomActionCallback* lpCallback, LPSTR lpszName1, ULONG cchName1, LPSTR lpszName2, ULONG cchName2) override;
     STDMETHODIMP GetDisplayText(ULONG ulReserved, LPSTR lpszParameter, LPSTR lpszText, ULONG cchText) override;
-    STDMETHODIMP Execute(ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID,
-        LPENTRYID lpEntryID) override;
+    STDMETHODIMP Execute(
+        ICustomActionCallback* lpCallback, LPSTR lpszFolderName, ULONG cbEntryID, LPENTRYID lpEntryID) override;
 
 private:
     ~SignatureAction() = default;  // only Release destroys

@@ -26,8 +26,8 @@ HRESULT OpenSubfolderByName(LPMDB lpStore, ComRef<IMAPITable>& lpHierarchy, Hier
     // The store opens the entry; the parent is not needed for it.
     lpParent.Reset();
     ULONG ulObjType = 0;
-    hr = lpStore->OpenEntry(lpEid->cb, AsEntryId(*lpEid), nullptr, MAPI_DEFERRED_ERRORS, &ulObjType,
-        AsUnknownOut(lpFolder));
+    hr = lpStore->OpenEntry(
+        lpEid->cb, AsEntryId(*lpEid), nullptr, MAPI_DEFERRED_ERRORS, &ulObjType, AsUnknownOut(lpFolder));
     // What a folder that cannot be opened reports is the provider's; the callers get E_FAIL.
     return FAILED(hr) ? E_FAIL : hr;
 }

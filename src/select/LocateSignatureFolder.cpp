@@ -58,8 +58,8 @@ HRESULT LocateSignatureFolder(IMAPISession* lpSession, ComRef<IMsgStore>& lpStor
     const SBinary* lpStoreEid = FirstRowEntryId(hold.rows.Get(), iEid);
     if (!lpStoreEid) return hr;  // no default store: the store we may hold stays as it is
 
-    hr = lpSession->OpenMsgStore(0, lpStoreEid->cb, AsEntryId(*lpStoreEid), nullptr,
-        MAPI_BEST_ACCESS | MAPI_DEFERRED_ERRORS, lpStore.Out());
+    hr = lpSession->OpenMsgStore(
+        0, lpStoreEid->cb, AsEntryId(*lpStoreEid), nullptr, MAPI_BEST_ACCESS | MAPI_DEFERRED_ERRORS, lpStore.Out());
     if (FAILED(hr)) return hr;
 
     SizedSPropTagArray(1, sptSubtree) = {1, {PR_IPM_SUBTREE_ENTRYID}};

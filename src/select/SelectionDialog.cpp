@@ -29,8 +29,8 @@ void FillFolderList(HWND hDlg, IMAPIFolder* lpFolder)
     if (FAILED(lpFolder->GetHierarchyTable(MAPI_DEFERRED_ERRORS, lpTable.Out()))) return;
     SizedSPropTagArray(1, sptCols) = {1, {PR_DISPLAY_NAME_A}};
     RowSet rows;  // freed before the table is released
-    HRESULT hr = HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), nullptr, nullptr, 0,
-        rows.Out());
+    HRESULT hr =
+        HrQueryAllRows(lpTable.Get(), reinterpret_cast<LPSPropTagArray>(&sptCols), nullptr, nullptr, 0, rows.Out());
     if (FAILED(hr) || !rows) return;
     for (ULONG iRow = 0; iRow < rows->cRows; ++iRow) {
         const SRow& row = rows->aRow[iRow];
@@ -51,8 +51,8 @@ void CopySelection(HWND hDlg, int idList, SelectionOwner* pOwner)
     if (iSel == LB_ERR) return;
     const LRESULT cch = SendDlgItemMessageA(hDlg, idList, LB_GETTEXTLEN, static_cast<WPARAM>(iSel), 0);
     if (cch < 0 || cch > static_cast<LRESULT>(cchFolderNameMax)) return;
-    SendDlgItemMessageA(hDlg, idList, LB_GETTEXT, static_cast<WPARAM>(iSel),
-        reinterpret_cast<LPARAM>(pOwner->szFolderName));
+    SendDlgItemMessageA(
+        hDlg, idList, LB_GETTEXT, static_cast<WPARAM>(iSel), reinterpret_cast<LPARAM>(pOwner->szFolderName));
 }
 
 INT_PTR OnCommand(HWND hDlg, int idControl, UINT uNotify)
@@ -64,10 +64,8 @@ INT_PTR OnCommand(HWND hDlg, int idControl, UINT uNotify)
     case IDCANCEL:  // also Escape and the close box, through the dialog manager
         EndDialog(hDlg, 1);
         return FALSE;
-    case IDC_FOLDER_LIST:
-        break;
-    default:
-        return TRUE;
+    case IDC_FOLDER_LIST: break;
+    default: return TRUE;
     }
     SelectionOwner* pOwner = g_pDialogOwner;
     switch (uNotify) {
@@ -84,8 +82,7 @@ INT_PTR OnCommand(HWND hDlg, int idControl, UINT uNotify)
             EndDialog(hDlg, 0);
         }
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -102,7 +99,8 @@ HRESULT RunSelectionDialog(HWND hwndParent, SelectionOwner* pOwner, INT_PTR* pnR
     // open dialog keeps its owner.
     if (InterlockedCompareExchangePointer(DialogOwnerSlot(), pOwner, nullptr) != nullptr) return MAPI_E_BUSY;
     g_fDialogInitialised = false;  // forget any earlier dialog
-    *pnResult = DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_SIGNATURE_FOLDER), hwndParent, SelectionDialogProc, 0);
+    *pnResult =
+        DialogBoxParamA(g_hInstance, MAKEINTRESOURCEA(IDD_SIGNATURE_FOLDER), hwndParent, SelectionDialogProc, 0);
     // DialogBoxParamA returns 0 both for OK and for a dialog it could not create (an owner window
     // that is gone): only a dialog that was created has seen WM_INITDIALOG.
     if (*pnResult == 0 && !g_fDialogInitialised) *pnResult = -1;
@@ -117,9 +115,7 @@ INT_PTR CALLBACK SelectionDialogProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM
         g_fDialogInitialised = true;
         if (SelectionOwner* pOwner = g_pDialogOwner) FillFolderList(hDlg, pOwner->lpFolder);
         return TRUE;  // the dialog manager sets the default focus
-    case WM_COMMAND:
-        return OnCommand(hDlg, LOWORD(wParam), HIWORD(wParam));
-    default:
-        return FALSE;
+    case WM_COMMAND: return OnCommand(hDlg, LOWORD(wParam), HIWORD(wParam));
+    default: return FALSE;
     }
 }

@@ -38,12 +38,12 @@ using QueryInterfaceFn = int32_t(CONTRACT_CALL*)(void* pThis, const RawGuid* rii
 using CountFn = uint32_t(CONTRACT_CALL*)(void* pThis);
 using Reserved1Fn = int32_t(CONTRACT_CALL*)(void* pThis, uint32_t, uint32_t);
 using Reserved2Fn = int32_t(CONTRACT_CALL*)(void* pThis);
-using ConfigureFn = int32_t(CONTRACT_CALL*)(void* pThis, void* pCallback, char* psz1, uint32_t cch1, char* psz2,
-    uint32_t cch2);
-using GetDisplayTextFn = int32_t(CONTRACT_CALL*)(void* pThis, uint32_t, char* pszParameter, char* pszText,
-    uint32_t cchText);
-using ExecuteFn = int32_t(CONTRACT_CALL*)(void* pThis, void* pCallback, char* pszFolderName, uint32_t cbEntryID,
-    void* pEntryID);
+using ConfigureFn = int32_t(CONTRACT_CALL*)(
+    void* pThis, void* pCallback, char* psz1, uint32_t cch1, char* psz2, uint32_t cch2);
+using GetDisplayTextFn = int32_t(CONTRACT_CALL*)(
+    void* pThis, uint32_t, char* pszParameter, char* pszText, uint32_t cchText);
+using ExecuteFn = int32_t(CONTRACT_CALL*)(
+    void* pThis, void* pCallback, char* pszFolderName, uint32_t cbEntryID, void* pEntryID);
 
 template <class Fn>
 Fn Slot(void* pObject, int iSlot)
@@ -58,7 +58,10 @@ std::string Hex(uint32_t u)
     std::snprintf(sz, sizeof sz, "0x%08X", static_cast<unsigned>(u));
     return sz;
 }
-std::string Code(int32_t hr) { return Hex(static_cast<uint32_t>(hr)); }
+std::string Code(int32_t hr)
+{
+    return Hex(static_cast<uint32_t>(hr));
+}
 
 // The host's callback as a bare table of six operations. Slot 5 hands out the dialog's owner,
 // slot 6 a session; the others must not be called. A window asked for before a session is an
@@ -75,16 +78,31 @@ constexpr int32_t kEUnexpected = static_cast<int32_t>(0x8000FFFF);
 constexpr int32_t kENoInterface = static_cast<int32_t>(0x80004002);
 constexpr int32_t kENotImpl = static_cast<int32_t>(0x80004001);
 
-RawCallback& Self(void* p) { return *static_cast<RawCallback*>(p); }
+RawCallback& Self(void* p)
+{
+    return *static_cast<RawCallback*>(p);
+}
 int32_t CONTRACT_CALL CbQueryInterface(void* p, const RawGuid*, void** ppv)
 {
     Self(p).calls.push_back(1);
     if (ppv) *ppv = nullptr;
     return kENoInterface;
 }
-uint32_t CONTRACT_CALL CbAddRef(void* p) { Self(p).calls.push_back(2); return 1; }
-uint32_t CONTRACT_CALL CbRelease(void* p) { Self(p).calls.push_back(3); return 1; }
-int32_t CONTRACT_CALL CbReserved(void* p) { Self(p).calls.push_back(4); return kENotImpl; }
+uint32_t CONTRACT_CALL CbAddRef(void* p)
+{
+    Self(p).calls.push_back(2);
+    return 1;
+}
+uint32_t CONTRACT_CALL CbRelease(void* p)
+{
+    Self(p).calls.push_back(3);
+    return 1;
+}
+int32_t CONTRACT_CALL CbReserved(void* p)
+{
+    Self(p).calls.push_back(4);
+    return kENotImpl;
+}
 int32_t CONTRACT_CALL CbGetWindow(void* p, void** phwnd)
 {
     RawCallback& cb = Self(p);
@@ -136,10 +154,13 @@ struct Fixture {
         char szName[64];
         std::strcpy(szName, szSet);
         void* pvOwner = nullptr;
-        return contract::WithUser(-1, [&] {
-            return Slot<ExecuteFn>(pAction, 8)(pAction, &callback, szName, static_cast<uint32_t>(targetId.size()),
-                targetId.data());
-        }, &pvOwner);
+        return contract::WithUser(
+            -1,
+            [&] {
+                return Slot<ExecuteFn>(pAction, 8)(
+                    pAction, &callback, szName, static_cast<uint32_t>(targetId.size()), targetId.data());
+            },
+            &pvOwner);
     }
 };
 
@@ -176,9 +197,9 @@ CONTRACT_TEST(OperationsSitInTheirSlots)
     // Slot 6: the session from the callback's slot 6, then the dialog's owner from its slot 5.
     char sz1[cchNameMax + 1] = "", sz2[cchNameMax + 1] = "";
     void* pvOwner = nullptr;
-    const int32_t hrConfigure = contract::WithUser(0, [&] {
-        return Slot<ConfigureFn>(pAction, 6)(pAction, &f.callback, sz1, cchNameMax, sz2, cchNameMax);
-    }, &pvOwner);
+    const int32_t hrConfigure = contract::WithUser(
+        0, [&] { return Slot<ConfigureFn>(pAction, 6)(pAction, &f.callback, sz1, cchNameMax, sz2, cchNameMax); },
+        &pvOwner);
     CONTRACT_EXPECT_EQ(Code(hrConfigure), Code(0));
     CONTRACT_EXPECT_EQ(SlotList(f.callback.calls), std::string("6,5"));
     CONTRACT_EXPECT_EQ(Hex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pvOwner))),
@@ -211,7 +232,8 @@ CONTRACT_TEST(AnswersToItsInterfaceIdentifiers)
         void* pv = &f;  // must be overwritten
         const int32_t hr = Slot<QueryInterfaceFn>(pAction, 1)(pAction, c.piid, &pv);
         CONTRACT_EXPECT_EQ(std::string(c.szName) + " " + Code(hr), std::string(c.szName) + " " + Code(c.hr));
-        CONTRACT_EXPECT_EQ(std::string(c.szName) + (pv == (c.hr == 0 ? pAction : nullptr) ? " right pointer" : " wrong pointer"),
+        CONTRACT_EXPECT_EQ(
+            std::string(c.szName) + (pv == (c.hr == 0 ? pAction : nullptr) ? " right pointer" : " wrong pointer"),
             std::string(c.szName) + " right pointer");
         if (hr == 0) Slot<CountFn>(pAction, 3)(pAction);  // the reference it added
     }
@@ -262,7 +284,7 @@ CONTRACT_TEST(PassesThePlatformsNumbers)
         // the default store: PR_DEFAULT_STORE 0x3400000B, PR_ENTRYID 0x0FFF0102
         "IMAPISession::GetMsgStoresTable flags=0x00000000",
         "HrQueryAllRows flags=0x00000000 tags=0x3400000B,0x0FFF0102,0x3400000B,0x3400000B",
-        "IMAPISession::OpenMsgStore flags=0x00000018",  // MAPI_BEST_ACCESS | MAPI_DEFERRED_ERRORS
+        "IMAPISession::OpenMsgStore flags=0x00000018",           // MAPI_BEST_ACCESS | MAPI_DEFERRED_ERRORS
         "IMsgStore::GetProps flags=0x00000000 tags=0x35E00102",  // PR_IPM_SUBTREE_ENTRYID
         "IMsgStore::OpenEntry flags=0x00000008",                 // MAPI_DEFERRED_ERRORS
         "IMAPIFolder::GetHierarchyTable flags=0x00000008",
@@ -275,8 +297,7 @@ CONTRACT_TEST(PassesThePlatformsNumbers)
         "IMsgStore::OpenEntry flags=0x00000008",
         "IMAPIFolder::GetProps flags=0x00000000 tags=0x3001001E,0x0FFF0102,0x36020003",
         "IMAPIFolder::GetContentsTable flags=0x00000008",
-        "IMAPITable::SetColumns flags=0x00000000 tags=0x3001001E,0x0FFF0102",
-        "IMAPITable::Restrict flags=0x00000000",
+        "IMAPITable::SetColumns flags=0x00000000 tags=0x3001001E,0x0FFF0102", "IMAPITable::Restrict flags=0x00000000",
         "IMAPITable::QueryRows flags=0x00000000",
         // both messages for modification (MAPI_MODIFY 1) as IID_IMessage
         "IMAPISession::OpenEntry flags=0x00000001 iid=" + kIidMessage,
@@ -286,10 +307,9 @@ CONTRACT_TEST(PassesThePlatformsNumbers)
         "IMessage::OpenProperty flags=0x00000001 tags=0x1000001E iid=" + kIidStream,
         "IStream::Seek flags=0x00000002",  // STREAM_SEEK_END
         "IStream::Seek flags=0x00000000",  // STREAM_SEEK_SET
-        "IStream::Read flags=0x00000000",
-        "IStream::Read flags=0x00000000",
-        "IStream::Commit flags=0x00000000",  // STGC_DEFAULT
-        "RTFSync flags=0x00000003",          // RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED
+        "IStream::Read flags=0x00000000", "IStream::Read flags=0x00000000",
+        "IStream::Commit flags=0x00000000",                     // STGC_DEFAULT
+        "RTFSync flags=0x00000003",                             // RTF_SYNC_RTF_CHANGED | RTF_SYNC_BODY_CHANGED
         "IMessage::SetProps flags=0x00000000 tags=0x0E1F000B",  // PR_RTF_IN_SYNC
         "IMessage::SaveChanges flags=0x00000002",               // KEEP_OPEN_READWRITE
     };
@@ -319,8 +339,8 @@ CONTRACT_TEST(ReturnsThePlatformsCodes)
     void* const pAction = f.pAction;
     if (!f.Loaded()) return;
     // E_INVALIDARG for a missing folder name, before anything is called.
-    const int32_t hrNull = Slot<ExecuteFn>(pAction, 8)(pAction, &f.callback, nullptr,
-        static_cast<uint32_t>(f.targetId.size()), f.targetId.data());
+    const int32_t hrNull = Slot<ExecuteFn>(pAction, 8)(
+        pAction, &f.callback, nullptr, static_cast<uint32_t>(f.targetId.size()), f.targetId.data());
     CONTRACT_EXPECT_EQ(Code(hrNull), Code(static_cast<int32_t>(0x80070057)));
     CONTRACT_EXPECT_EQ(SlotList(f.callback.calls), std::string());
     // S_FALSE when the store has no "Signature" folder.

@@ -40,7 +40,10 @@ DWORD WINAPI Watchdog(LPVOID)
 
 }  // namespace
 
-Registrar::Registrar(const char* szName, CaseFn fn) { Cases().push_back({szName, fn}); }
+Registrar::Registrar(const char* szName, CaseFn fn)
+{
+    Cases().push_back({szName, fn});
+}
 
 void Fail(const char* file, int line, const std::string& what)
 {
@@ -53,20 +56,27 @@ void Fail(const char* file, int line, const std::string& what)
     std::fflush(stdout);
 }
 
-void SetRow(const std::string& row) { g_row = row; }
+void SetRow(const std::string& row)
+{
+    g_row = row;
+}
 
 std::string Quote(const std::string& s)
 {
     std::string out = "\"";
     for (unsigned char c : s) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '"' || c == '\\') out += std::string("\\") + static_cast<char>(c);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + static_cast<char>(c);
         else if (c < 0x20 || c >= 0x7F) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02X", c);
             out += buf;
-        } else out += static_cast<char>(c);
+        } else
+            out += static_cast<char>(c);
     }
     return out + "\"";
 }
@@ -91,17 +101,18 @@ bool CheckEq(const std::string& actual, const std::string& expected, const char*
     if (actual == expected) return true;
     const size_t cchWhole = 200;  // where either is no longer than this, both are shown whole
     if (actual.size() <= cchWhole || expected.size() <= cchWhole) {
-        Fail(file, line, std::string(szActual) + " is " + Quote(actual) + ", expected " + szExpected + " = " +
-            Quote(expected));
+        Fail(file, line,
+            std::string(szActual) + " is " + Quote(actual) + ", expected " + szExpected + " = " + Quote(expected));
         return false;
     }
     size_t i = 0;
     while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
     const size_t iFrom = i < 20 ? 0 : i - 20;
     auto around = [&](const std::string& s) { return Quote(s.substr(std::min(iFrom, s.size()), 60)); };
-    Fail(file, line, std::string(szActual) + " (" + std::to_string(actual.size()) + " bytes) differs from " +
-        szExpected + " (" + std::to_string(expected.size()) + " bytes) first at byte " + std::to_string(i) +
-        "; from byte " + std::to_string(iFrom) + " it is " + around(actual) + ", expected " + around(expected));
+    Fail(file, line,
+        std::string(szActual) + " (" + std::to_string(actual.size()) + " bytes) differs from " + szExpected + " (" +
+            std::to_string(expected.size()) + " bytes) first at byte " + std::to_string(i) + "; from byte " +
+            std::to_string(iFrom) + " it is " + around(actual) + ", expected " + around(expected));
     return false;
 }
 

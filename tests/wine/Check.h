@@ -26,16 +26,46 @@ std::string Quote(const std::string& s);
 std::string Hex(uint32_t u);
 std::string Join(const std::vector<std::string>& items);
 
-inline std::string Text(const std::string& s) { return Quote(s); }
-inline std::string Text(const char* s) { return s ? Quote(s) : "null"; }
-inline std::string Text(bool b) { return b ? "true" : "false"; }
-inline std::string Text(long long n) { return std::to_string(n); }
-inline std::string Text(unsigned long long n) { return std::to_string(n); }
-inline std::string Text(int n) { return std::to_string(n); }
-inline std::string Text(unsigned n) { return std::to_string(n); }
-inline std::string Text(long n) { return std::to_string(n); }
-inline std::string Text(unsigned long n) { return std::to_string(n); }
-inline std::string Text(const void* p) { return p ? Hex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))) : "null"; }
+inline std::string Text(const std::string& s)
+{
+    return Quote(s);
+}
+inline std::string Text(const char* s)
+{
+    return s ? Quote(s) : "null";
+}
+inline std::string Text(bool b)
+{
+    return b ? "true" : "false";
+}
+inline std::string Text(long long n)
+{
+    return std::to_string(n);
+}
+inline std::string Text(unsigned long long n)
+{
+    return std::to_string(n);
+}
+inline std::string Text(int n)
+{
+    return std::to_string(n);
+}
+inline std::string Text(unsigned n)
+{
+    return std::to_string(n);
+}
+inline std::string Text(long n)
+{
+    return std::to_string(n);
+}
+inline std::string Text(unsigned long n)
+{
+    return std::to_string(n);
+}
+inline std::string Text(const void* p)
+{
+    return p ? Hex(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p))) : "null";
+}
 template <class T>
 std::string Text(const std::vector<T>& v)
 {
@@ -45,11 +75,12 @@ std::string Text(const std::vector<T>& v)
 }
 
 template <class A, class B>
-bool CheckEq(const A& actual, const B& expected, const char* szActual, const char* szExpected, const char* file,
-    int line)
+bool CheckEq(
+    const A& actual, const B& expected, const char* szActual, const char* szExpected, const char* file, int line)
 {
     if (actual == expected) return true;
-    Fail(file, line, std::string(szActual) + " is " + Text(actual) + ", expected " + szExpected + " = " + Text(expected));
+    Fail(file, line,
+        std::string(szActual) + " is " + Text(actual) + ", expected " + szExpected + " = " + Text(expected));
     return false;
 }
 // Two texts too long to read whole show their lengths and where they first differ.
@@ -62,13 +93,16 @@ struct Hr {
     explicit Hr(long hr) : u(static_cast<uint32_t>(hr)) {}
     bool operator==(const Hr& o) const { return u == o.u; }
 };
-inline std::string Text(const Hr& hr) { return Hex(hr.u); }
+inline std::string Text(const Hr& hr)
+{
+    return Hex(hr.u);
+}
 
 }  // namespace e2e
 
-#define E2E_CASE(name)                                             \
-    static void name();                                            \
-    static const ::e2e::Registrar name##Registrar(#name, &name);   \
+#define E2E_CASE(name) \
+    static void name(); \
+    static const ::e2e::Registrar name##Registrar(#name, &name); \
     static void name()
 
 #define CHECK(cond) ((cond) ? true : (::e2e::Fail(__FILE__, __LINE__, "CHECK(" #cond ")"), false))

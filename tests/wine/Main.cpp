@@ -36,7 +36,8 @@ int ShowDialog()
     driver.Script({e2e::ClickEntry(3), e2e::Hold(4000), e2e::ClickCancel()});
     const HRESULT hr = driver.Drive([&] { return pAction->Configure(&callback, sz1, cchNameMax, sz2, cchNameMax); });
     pAction->Release();
-    for (const e2e::SeenDialog& seen : driver.dialogs) std::printf("shown: %s %s\n", seen.caption.c_str(), e2e::Text(seen.entries).c_str());
+    for (const e2e::SeenDialog& seen : driver.dialogs)
+        std::printf("shown: %s %s\n", seen.caption.c_str(), e2e::Text(seen.entries).c_str());
     for (const std::string& problem : driver.problems) std::printf("problem: %s\n", problem.c_str());
     std::printf("Configure returned %s\n", e2e::Hex(static_cast<uint32_t>(hr)).c_str());
     return driver.dialogs.size() == 1 && driver.problems.empty() ? 0 : 1;

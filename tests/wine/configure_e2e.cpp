@@ -20,7 +20,8 @@ constexpr const char* szUntouched = "untouched";
 void AddSets(standin::World& world)
 {
     standin::Folder& root = world.AddSignatureRoot();
-    for (const char* szSet : {"Zeta", "alpha", "Mid"}) root.AddFolder(szSet).AddMessage("s", std::string("-- ") + szSet);
+    for (const char* szSet : {"Zeta", "alpha", "Mid"})
+        root.AddFolder(szSet).AddMessage("s", std::string("-- ") + szSet);
 }
 
 struct Outcome {
@@ -78,8 +79,8 @@ E2E_CASE(ConfigureReturnsTheSetTheUserChose)
         const char* szName;
         std::vector<Action> script;
         HRESULT hr;
-        const char* szChosen;                 // in both buffers afterwards
-        std::vector<bool> okEnabledAfter;     // after each action that left the dialog open
+        const char* szChosen;              // in both buffers afterwards
+        std::vector<bool> okEnabledAfter;  // after each action that left the dialog open
         std::vector<std::string> refused;
     };
     const Row rows[] = {
@@ -116,8 +117,10 @@ E2E_CASE(ConfigureWithNothingToChooseCanOnlyBeCancelled)
     for (const Row& row : rows) {
         SetRow(row.szName);
         standin::World world;
-        if (row.fSignatureRoot) world.AddSignatureRoot();
-        else world.AddStore("Mailbox").root.AddFolder("Inbox");
+        if (row.fSignatureRoot)
+            world.AddSignatureRoot();
+        else
+            world.AddStore("Mailbox").root.AddFolder("Inbox");
         Outcome out;
         RunConfigure(world, {ClickOk(), ClickCancel()}, cchNameMax, cchNameMax, out);
         CHECK_HR(out.hr, S_FALSE);

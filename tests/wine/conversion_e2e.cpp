@@ -46,7 +46,8 @@ E2E_CASE(ExecuteConvertsEveryLineFeedOfALongSignature)
         standin::World world;
         standin::Store& store = world.AddStore("Mailbox");
         store.root.AddFolder("Signature").AddFolder("Long").AddMessage("Lines", row.signature);
-        standin::Message& target = store.root.AddFolder("Inbox").AddMessage("Offer", std::string("x"), std::string("<p>x</p>"));
+        standin::Message& target =
+            store.root.AddFolder("Inbox").AddMessage("Offer", std::string("x"), std::string("<p>x</p>"));
 
         TestCallback callback(world);
         WindowDriver driver(ActionModule());

@@ -13,8 +13,10 @@ namespace {
 
 using namespace e2e;
 
-constexpr const char* szGruesse = "Gr\xFC\xDF" "e & Co";  // in code page 1252
-constexpr const char* szGruesseCapitals = "GR\xDC\xDF" "E & CO";
+constexpr const char* szGruesse = "Gr\xFC\xDF"
+                                  "e & Co";  // in code page 1252
+constexpr const char* szGruesseCapitals = "GR\xDC\xDF"
+                                          "E & CO";
 
 std::string Folded(DWORD(WINAPI* fold)(LPSTR, DWORD), unsigned char c)
 {
@@ -42,9 +44,12 @@ E2E_CASE(NamesOutsideAsciiAreListedAndFound)
     standin::World world;
     standin::Folder& root = world.AddSignatureRoot();
     root.AddFolder("Zed").AddMessage("z", std::string("Zed"));
-    root.AddFolder(szGruesse).AddMessage("Gru\xDF", std::string("Mit freundlichen Gr\xFC\xDF" "en"));
+    root.AddFolder(szGruesse).AddMessage("Gru\xDF",
+        std::string("Mit freundlichen Gr\xFC\xDF"
+                    "en"));
     root.AddFolder("Business").AddMessage("b", std::string("Business"));
-    standin::Message& target = world.AddStore("Mailbox").root.AddFolder("Inbox").AddMessage("Offer", std::string("Hello"));
+    standin::Message& target =
+        world.AddStore("Mailbox").root.AddFolder("Inbox").AddMessage("Offer", std::string("Hello"));
 
     TestCallback callback(world);
     ICustomAction* pAction = NewAction();
@@ -60,7 +65,10 @@ E2E_CASE(NamesOutsideAsciiAreListedAndFound)
 
     WindowDriver driver(ActionModule());
     CHECK_HR(FireRule(callback, driver, szGruesseCapitals, world, target), S_OK);
-    CHECK_EQ(BodyText(target.body), "Hello" + c_plainSeparator + "Mit freundlichen Gr\xFC\xDF" "en");
+    CHECK_EQ(BodyText(target.body),
+        "Hello" + c_plainSeparator +
+            "Mit freundlichen Gr\xFC\xDF"
+            "en");
     CHECK_EQ(driver.boxes.size(), size_t{0});
     CHECK_EQ(AuditFindings(), std::string());
 }

@@ -19,8 +19,8 @@ constexpr const char* szUntouched = "untouched";
 // A real window of the thread, destroyed again: its handle names no window any more.
 HWND DestroyedWindow()
 {
-    const HWND hwnd = CreateWindowExA(0, "STATIC", "gone", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-        GetModuleHandleA(nullptr), nullptr);
+    const HWND hwnd = CreateWindowExA(
+        0, "STATIC", "gone", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     CHECK(hwnd != nullptr);
     CHECK(DestroyWindow(hwnd) != FALSE);
     CHECK(IsWindow(hwnd) == FALSE);

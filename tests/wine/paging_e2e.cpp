@@ -37,7 +37,8 @@ E2E_CASE(ExecuteReachesTheChosenMessageOnAPagingProvider)
         standin::World world;
         standin::Store& store = world.AddStore("Mailbox");
         standin::Folder& work = store.root.AddFolder("Signature").AddFolder("Work");
-        for (uint32_t i = 1; i <= cMessages; ++i) work.AddMessage("sig " + std::to_string(i), "sig " + std::to_string(i));
+        for (uint32_t i = 1; i <= cMessages; ++i)
+            work.AddMessage("sig " + std::to_string(i), "sig " + std::to_string(i));
         standin::Message& target = store.root.AddFolder("Inbox").AddMessage("Offer", std::string("Hello"));
         standin::PageRows("table:contents(Work)", page);
 

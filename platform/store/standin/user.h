@@ -17,8 +17,8 @@ namespace standin::ui {
 // What the scripted user does, one step at a time, while a dialog is open.
 struct Step {
     enum Kind { Select, DoubleClick, Ok, Cancel, Escape, Close, Run } kind;
-    int index = -1;                  // list entry, for Select and DoubleClick
-    std::function<void(HWND)> run;   // for Run: anything, with the dialog's window
+    int index = -1;                 // list entry, for Select and DoubleClick
+    std::function<void(HWND)> run;  // for Run: anything, with the dialog's window
 };
 Step Select(int index);  // click entry index: LBN_SELCHANGE
 Step Ok();               // press OK; refused (and recorded) while OK is disabled
@@ -39,8 +39,8 @@ struct Dialog {
     std::vector<std::string> entries;  // the list as it stood after WM_INITDIALOG, in list order
     bool okEnabledAtStart;
     std::vector<bool> okEnabledAfterStep;
-    int refusedPresses;                // presses of a disabled OK
-    INT_PTR result;                    // what DialogBoxParamA returned
+    int refusedPresses;  // presses of a disabled OK
+    INT_PTR result;      // what DialogBoxParamA returned
 };
 const std::vector<Dialog>& Dialogs();
 

@@ -104,8 +104,10 @@ int main(int argc, char** argv)
 {
     if (argc != 1) {
         if (argc != 3) return Usage("a mode wants a record file");
-        if (std::strcmp(argv[1], "fast-fail") == 0) g_fFastFail = TRUE;
-        else if (std::strcmp(argv[1], "no-fast-fail") != 0) return Usage("unknown mode");
+        if (std::strcmp(argv[1], "fast-fail") == 0)
+            g_fFastFail = TRUE;
+        else if (std::strcmp(argv[1], "no-fast-fail") != 0)
+            return Usage("unknown mode");
         g_hRecord = CreateFileA(argv[2], GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (g_hRecord == INVALID_HANDLE_VALUE) return Usage("cannot write the record file");
         if (!PatchImport("IsProcessorFeaturePresent", reinterpret_cast<void*>(&PlayedIsProcessorFeaturePresent),

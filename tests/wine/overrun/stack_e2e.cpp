@@ -54,8 +54,8 @@ Ended RunOverrun(const std::string& mode)
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     if (*szRecord) {
-        HANDLE hFile = CreateFileA(szRecord, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-            nullptr);
+        HANDLE hFile =
+            CreateFileA(szRecord, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
         char buf[512];
         DWORD cbRead = 0;
         while (hFile != INVALID_HANDLE_VALUE && ReadFile(hFile, buf, sizeof buf, &cbRead, nullptr) && cbRead)
@@ -91,8 +91,9 @@ E2E_CASE(StackOverrunWithoutFastFailEndsByTerminateProcess)
     const Ended ended = RunOverrun("no-fast-fail");
     if (!ended.fRan) return;
     CHECK_EQ(Hex(ended.dwExit), Hex(0xC0000409u));
-    CHECK_EQ(ended.record, std::string("IsProcessorFeaturePresent(23) -> FALSE\n"
-                                       "TerminateProcess(0xFFFFFFFF, 0xC0000409)\n"));
+    CHECK_EQ(ended.record,
+        std::string("IsProcessorFeaturePresent(23) -> FALSE\n"
+                    "TerminateProcess(0xFFFFFFFF, 0xC0000409)\n"));
 }
 
 int main(int argc, char** argv)
