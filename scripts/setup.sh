@@ -12,8 +12,9 @@ set -euo pipefail
 # toolchain's windres (in binutils-mingw-w64-i686), the native ones too: their stand-in reads its
 # dialogs from them. glibc's debugging symbols name its string functions in the benchmarks'
 # callgrind counts. strace shows the host's write-back flushing its temporary file before the rename.
+# clang-format checks the layout of the sources.
 BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev libcli11-dev mingw-w64
-    binutils-mingw-w64-i686 clang libclang-rt-14-dev valgrind libc6-dbg python3 strace)
+    binutils-mingw-w64-i686 clang libclang-rt-14-dev valgrind libc6-dbg python3 strace clang-format)
 # The optional second group: Wine for the 32-bit DLL, a virtual display (xvfb-run needs xauth) and
 # screen captures.
 WINE_PACKAGES=(wine wine32 fonts-wine xvfb xauth imagemagick x11-utils)
