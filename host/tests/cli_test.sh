@@ -403,6 +403,7 @@ a doctype without marker|printf '<!DocType HTML>\n<p>Hi</p>' >Signature/Sales/a.
 a marker in another letter case|printf '<Html>Hi\n</Html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
 a marker in another letter case, in a code page 1252 body|printf '<Html>Gr\xfc\xdfe\n</Html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
 a marker past the first 200 bytes|{ printf '<!doctype html>%185s<html>' ''; echo Hi; } >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
+a marker ending at byte 201|{ printf '<!doctype html>%180s<html>' ''; echo Hi; } >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
 CASES
 # A signature with an exact marker in its first 200 bytes is HTML as the action sees it: a note,
 # which leaves the exit status 0.

@@ -52,11 +52,11 @@ check "check reads the signature named outside ASCII and finds nothing in Grüß
 # punctuation first, ƒ as f beside Fun, Š as S, ™ as TM, so its order is not the native one.
 N="$WORK/every"
 names_store "$N"
-run host configure "$N" --choose 10
+run host configure "$N" --choose 11
 check "configure lists every set of the code page's 0x80-0x9F in the system's order, none of its undefined bytes" \
     '[ $rc -eq 0 ] && [ "$(listed)" = "$(numbered "– — dashes" "ˆ ˜ ‰ ‹ › accents" "‚single‘ „double“" \
         "€uro" "… † ‡ • marks" Business "ƒ hooks" Fun Personal "ŠŒŽŸ capitals" "™ trade")" ]'
-check "configure prints the chosen set exactly" '[ "$(cat "$WORK/out")" = "ŠŒŽŸ capitals" ]'
+check "configure --choose 11, the last entry, prints that set exactly" '[ "$(cat "$WORK/out")" = "™ trade" ]'
 
 # As natively: at 0 seconds the draw picks position 3 of the set's 4 signatures in the order of
 # their code page bytes, the one whose name holds š œ ž.
