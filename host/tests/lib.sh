@@ -86,6 +86,8 @@ fresh() {  # a new copy of the sample store in $WORK/$1
 }
 tree_sum() { (cd "$1" && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 temps() { find "$1" -name '.autosig-*' | wc -l; }  # temporary files of the write-back
+# The messages' bytes of a store: tree_sum without the lock file a Windows run leaves, the program's own.
+messages_sum() { (cd "$1" && find . -type f ! -name .autosig.lock -print0 | sort -z | xargs -0 sha256sum); }
 # Files an unprivileged user cannot read can only be made when not running as root; as root,
 # those cases run as nobody.
 if [ "$(id -u)" = 0 ]; then as_user() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }; else as_user() { "$@"; }; fi

@@ -4,41 +4,25 @@
 # usage: wine_no_dll_test.sh WINE_RUN PREFIX AUTOSIG_HOST_EXE EXAMPLES_DIR
 set -u
 RUN=$1 PREFIX=$2 HOST=$3 EXAMPLES=$4
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failed=0
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # The program and its stand-in MAPI32.DLL, but no autosig.dll.
 cp "$HOST" "$(dirname "$HOST")/MAPI32.DLL" "$WORK/"
 cp -a "$EXAMPLES/store" "$WORK/store"
 mkdir "$WORK/examples" && cp -a "$EXAMPLES/store" "$WORK/examples/store"
-# The messages' bytes; the lock file a run may leave is the program's own.
-messages() { (cd "$WORK/store" && find . -type f ! -name .autosig.lock -exec sha256sum {} + | sort); }
-before=$(messages)
+before=$(messages_sum "$WORK/store")
 
-expect_could_not_run() {  # what is run, then its arguments
-    local what=$1 out rc=0
-    shift
-    out=$(bash "$RUN" --prefix "$PREFIX" "$WORK/autosig-host.exe" "$@" 2>&1) || rc=$?
-    if [[ $rc -eq 3 && $out == *"autosig.dll cannot be loaded"* ]]; then
-        echo "ok: $what without autosig.dll exits 3 and says why"
-    else
-        echo "FAILED: $what without autosig.dll"
-        echo "  expected: exit 3 and \"autosig.dll cannot be loaded\""
-        echo "  got: exit $rc: $(tr '\r\n' '  ' <<<"$out")"
-        failed=$((failed + 1))
-    fi
-}
-expect_could_not_run configure configure "$WORK/store" --choose 1
-expect_could_not_run fire fire "$WORK/store" --folder Business "$WORK/store/Inbox/Plain note.txt"
-expect_could_not_run demo demo --examples "$WORK/examples"
+while IFS='|' read -r what args; do
+    eval "set -- $args"
+    run bash "$RUN" --prefix "$PREFIX" "$WORK/autosig-host.exe" "$@"
+    check "$what without autosig.dll exits 3 and says why" \
+        '[ $rc -eq 3 ] && grep -q "autosig.dll cannot be loaded" "$WORK/out" "$WORK/err"'
+done <<CASES
+configure|configure "$WORK/store" --choose 1
+fire|fire "$WORK/store" --folder Business "$WORK/store/Inbox/Plain note.txt"
+demo|demo --examples "$WORK/examples"
+CASES
 
-after=$(messages)
-if [[ $before == "$after" ]]; then
-    echo "ok: the messages are unchanged"
-else
-    echo "FAILED: the messages changed"
-    diff <(echo "$before") <(echo "$after")
-    failed=$((failed + 1))
-fi
-[ "$failed" -eq 0 ]
+check "the messages are unchanged" '[ "$(messages_sum "$WORK/store")" = "$before" ]' \
+    '$(diff <(echo "$before") <(messages_sum "$WORK/store"))'
+finish_tests

@@ -5,44 +5,27 @@
 # usage: wine_other_mapi32_test.sh WINE_RUN PREFIX AUTOSIG_HOST_EXE EXAMPLES_DIR
 set -u
 RUN=$1 PREFIX=$2 HOST=$3 EXAMPLES=$4
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-failed=0
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # The program as the preview ships it: its stand-in MAPI32.DLL and autosig.dll beside it.
 dir=$(dirname "$HOST")
 cp "$HOST" "$dir/MAPI32.DLL" "$dir/autosig.dll" "$WORK/"
 cp -a "$EXAMPLES/store" "$WORK/store"
-messages() { (cd "$WORK/store" && find . -type f ! -name .autosig.lock -exec sha256sum {} + | sort); }
-before=$(messages)
+before=$(messages_sum "$WORK/store")
 expected="autosig-host: the MAPI32.DLL loaded is not the preview's stand-in; under Wine set WINEDLLOVERRIDES=mapi32=n (see README.txt)"
 
-expect_other_mapi32() {  # what is run, then its arguments
-    local what=$1 out rc=0
-    shift
-    out=$(bash "$RUN" --prefix "$PREFIX" --no-override --timeout 60 "$WORK/autosig-host.exe" "$@" 2>&1) || rc=$?
-    out=${out//$'\r'/}
-    if [[ $rc -eq 3 && $out == "$expected" ]]; then
-        echo "ok: $what with Wine's own MAPI32.DLL exits 3 and says what to set"
-    else
-        echo "FAILED: $what with Wine's own MAPI32.DLL"
-        echo "  expected: exit 3 and the one line: $expected"
-        echo "  got: exit $rc and:"
-        sed 's/^/    | /' <<<"$out"
-        failed=$((failed + 1))
-    fi
-}
-expect_other_mapi32 configure configure "$WORK/store" --choose 1
-expect_other_mapi32 fire fire "$WORK/store" --folder Business "$WORK/store/Inbox/Plain note.txt"
-expect_other_mapi32 demo demo --examples "$EXAMPLES"
-expect_other_mapi32 --help --help
+while IFS='|' read -r what args; do
+    eval "set -- $args"
+    run bash "$RUN" --prefix "$PREFIX" --no-override --timeout 60 "$WORK/autosig-host.exe" "$@"
+    check "$what with Wine's own MAPI32.DLL exits 3 and says what to set, in one line" \
+        '[ $rc -eq 3 ] && [ "$(cat "$WORK/out" "$WORK/err" | tr -d "\r")" = "$expected" ]'
+done <<CASES
+configure|configure "$WORK/store" --choose 1
+fire|fire "$WORK/store" --folder Business "$WORK/store/Inbox/Plain note.txt"
+demo|demo --examples "$EXAMPLES"
+--help|--help
+CASES
 
-after=$(messages)
-if [[ $before == "$after" ]]; then
-    echo "ok: the messages are unchanged"
-else
-    echo "FAILED: the messages changed"
-    diff <(echo "$before") <(echo "$after")
-    failed=$((failed + 1))
-fi
-[ "$failed" -eq 0 ]
+check "the messages are unchanged" '[ "$(messages_sum "$WORK/store")" = "$before" ]' \
+    '$(diff <(echo "$before") <(messages_sum "$WORK/store"))'
+finish_tests
