@@ -237,6 +237,9 @@ int FireOnce(const FireOptions& options, const char* szWho)
     std::cout << "signature: " << (fired.signature ? Relative(store, fired.signature->stem) : std::string("none"))
               << "\n";
     std::cout << "result: " << HrName(fired.hr) << "\n";
+    // Out before the write-back: a signal once the message is replaced ends the run, and the
+    // lines must not die in the buffer of a pipe or file.
+    std::cout.flush();
     // The sentence tells what the file now holds: it is written first.
     if (fired.saved && !options.dryRun && !store.WriteBack(*pTarget, error)) {
         std::cout << FileOf(store, *pTarget, AppendsToHtml(*pTarget))
@@ -379,7 +382,7 @@ int RunDemo(const DemoOptions& options, DemoCopy& copy)
                   << ec.message() << "\n";
         return kExitCouldNotRun;
     }
-    std::cout << "Sample store copied to " << storePath.string() << "\n\n";
+    std::cout << "Sample store copied to " << storePath.string() << "\n\n" << std::flush;
     PausePoint(szPauseDemoCopied);
     if (RecordedInterrupt()) return kExitFailed;
 
@@ -422,6 +425,7 @@ int RunDemo(const DemoOptions& options, DemoCopy& copy)
         fire.at = clock;
         std::cout.flush();
         const int rc = FireOnce(fire, "autosig-host demo");
+        MarkReplaced(fs::path());  // its outcome is told: a signal from now on has nothing to add
         if (rc == kExitCouldNotRun) exitCode = rc;
         PrintBodies(copy.dir, stem, "after");
         std::cout << "\n";

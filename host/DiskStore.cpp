@@ -210,7 +210,10 @@ bool WriteFileAtomically(const fs::path& path, const std::string& bytes, std::st
     {
         SignalBlock block;
         fs::rename(temp, path, ec);
-        if (!ec) MarkTempFile(fs::path());
+        if (!ec) {
+            MarkTempFile(fs::path());
+            MarkReplaced(path);
+        }
     }
     if (ec) {
         RemoveTempFile(temp);

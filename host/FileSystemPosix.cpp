@@ -5,6 +5,8 @@
 #include <cstring>
 #include <system_error>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,11 +102,23 @@ bool WriteAll(const fs::path& temp, const fs::path& original, const std::string&
     }
     size_t done = 0;
     errno = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
+    {
+        // Past the file-size limit the system sends SIGXFSZ, which by default ends the process
+        // with the temporary file half written. Ignored for the writes (and only for them: a
+        // program started later keeps the caller's setting), the write fails with EFBIG instead.
+        struct sigaction ignore {}, before {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        const bool fIgnored = ::sigaction(SIGXFSZ, &ignore, &before) == 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        const int error = errno;
+        if (fIgnored) ::sigaction(SIGXFSZ, &before, nullptr);
+        errno = error;
     }
     bool fOk = done == bytes.size();
     if (!fOk) reason = errno ? std::strerror(errno) : "short write";

@@ -27,6 +27,10 @@ void EndByRecordedInterrupt();
 
 // Marks path as the temporary file being written (one at a time), or clears the mark (empty).
 void MarkTempFile(const std::filesystem::path& path);
+// Marks message as just replaced by its new copy, or clears the mark (empty): a run that a signal
+// ends from now on says on standard error that the message has its signature, so that nobody
+// fires again for want of the output. The demo clears it once a fire has told its outcome.
+void MarkReplaced(const std::filesystem::path& message);
 
 // Holds the interrupting signals back while it lives, so that creating or renaming a temporary
 // file and marking it happen together: a signal is handled before or after, never in between.
@@ -48,8 +52,11 @@ void Install(void (*handler)(int));
 void KeepHandler(int sig, void (*handler)(int));
 // Removes the file at szPath, with only what a signal handler may call.
 void RemoveInHandler(const std::filesystem::path::value_type* szPath);
-// Lets sig through while a SignalBlock holds the signals back, so that raising it ends the program.
-void Unblock(int sig);
+// Writes cb bytes to standard error, with only what a signal handler may call.
+void WriteInHandler(const char* pb, size_t cb);
+// Ends the program as sig would have without a handler (on Windows, Ctrl+C ends it with
+// STATUS_CONTROL_C_EXIT); called from a handler, or with the signals held back by a SignalBlock.
+[[noreturn]] void EndBy(int sig);
 }  // namespace interrupts
 
 }  // namespace host

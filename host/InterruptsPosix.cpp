@@ -2,7 +2,9 @@
 // sigaction and held back with the signal mask.
 #include "Interrupts.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -48,12 +50,28 @@ void RemoveInHandler(const std::filesystem::path::value_type* szPath)
     ::unlink(szPath);
 }
 
-void Unblock(int sig)
+void WriteInHandler(const char* pb, size_t cb)
 {
+    while (cb > 0) {
+        const ssize_t n = ::write(STDERR_FILENO, pb, cb);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        pb += n;
+        cb -= static_cast<size_t>(n);
+    }
+}
+
+// In a handler the signal is held until it returns, and then ends the program; elsewhere a
+// SignalBlock holds it back, so it is let through.
+void EndBy(int sig)
+{
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    std::_Exit(128 + sig);  // not reached from outside a handler; from one, the return delivers it
 }
 
 }  // namespace interrupts

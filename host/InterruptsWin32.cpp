@@ -1,8 +1,11 @@
 // The interrupting signals on Windows: SIGINT and SIGTERM of the C runtime.
 #include "Interrupts.h"
 
+#include <windows.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 
@@ -31,7 +34,24 @@ void RemoveInHandler(const std::filesystem::path::value_type* szPath)
     _wremove(szPath);
 }
 
-void Unblock(int) {}
+// The console's Ctrl+C handler runs on a thread of its own, which must not take the C runtime's
+// locks that the main thread may hold: the system's own calls only.
+void WriteInHandler(const char* pb, size_t cb)
+{
+    DWORD cbWritten = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), pb, static_cast<DWORD>(cb), &cbWritten, nullptr);
+}
+
+// Ctrl+C ends the program with the status the console gives an interrupted one, as it would without
+// a handler (the C runtime's default would exit 3, which reads as "could not run"). Terminated, not
+// exited: the main thread may be inside the action or the C runtime, and nothing is left to clean.
+void EndBy(int sig)
+{
+    if (sig == SIGINT) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    std::_Exit(128 + sig);
+}
 
 }  // namespace interrupts
 

@@ -16,7 +16,8 @@ void PausePoint(const char* szPoint)
     const char* szWanted = std::getenv("AUTOSIG_HOST_PAUSE_AT");
     if (fPaused || !szWanted || std::strcmp(szWanted, szPoint) != 0) return;
     fPaused = true;
-    std::fflush(stdout);
+    // Standard output is left as it is: what a signal here finds printed is what it would find
+    // without the pause.
     std::fprintf(stderr, "autosig-host: paused at %s (pid %ld)\n", szPoint, static_cast<long>(::getpid()));
     std::fflush(stderr);
     std::raise(SIGSTOP);

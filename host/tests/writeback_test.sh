@@ -76,11 +76,13 @@ CASES
 
 # Every way a write-back can fail before the message is replaced: no temporary file can be made
 # (the folder immutable as root, read-only otherwise), the rename is refused (the message file
-# immutable, as root), the write is cut short (past the file-size limit, the signal of it ignored;
-# on a full file system, a small tmpfs mounted as root). Each: exit 3, the exact reason, the
-# message's old bytes and the rest of the store as it was, no temporary file, and the run does not
-# call the message updated. A row whose set-up cannot be made here is skipped, and says so.
+# immutable, as root), the write is cut short (past the file-size limit, with its signal SIGXFSZ
+# ignored, and at its default as a login shell leaves it, where it would kill the run; on a full
+# file system, a small tmpfs mounted as root). Each: exit 3, the exact reason, the message's old
+# bytes and the rest of the store as it was, no temporary file, and the run does not call the
+# message updated. A row whose set-up cannot be made here is skipped, and says so.
 limited() { bash -c 'ulimit -f 4; trap "" XFSZ; exec "$@"' limited "$@"; }
+limited_default() { env --default-signal=XFSZ bash -c 'ulimit -f 4; exec "$@"' limited "$@"; }
 FULL="$WORK/full"
 mkdir -p "$FULL"
 on_full_disk() {  # moves the store to a small tmpfs and fills what is left of it
@@ -111,6 +113,7 @@ no temporary file can be made (the folder immutable)|root|chattr +i "$S/Inbox"|c
 no temporary file can be made (the folder read-only)|user|chmod a-w "$S/Inbox"|chmod u+w "$S/Inbox"||$S/Inbox/Plain note.txt: cannot be written: $S/Inbox: no temporary file can be made there: Permission denied
 the rename refused (the message file immutable)|root|chattr +i "$S/Inbox/Plain note.txt"|chattr -i "$S/Inbox/Plain note.txt"||$S/Inbox/Plain note.txt: cannot be replaced: Operation not permitted
 the write cut short past the file-size limit|any|:|:|limited|$S/Inbox/Plain note.txt: cannot be written: File too large
+the write cut short past the file-size limit, SIGXFSZ at its default|any|:|:|limited_default|$S/Inbox/Plain note.txt: cannot be written: File too large
 the write cut short on a full file system|root|on_full_disk|:||$S/Inbox/Plain note.txt: cannot be written: No space left on device
 CASES
 
@@ -180,59 +183,73 @@ fi
 # it took the message's place. A handled signal ends the run by that signal and removes the
 # temporary file, also when it comes twice while the run is stopped; SIGKILL leaves the file
 # behind (check names it). The message is whole either way: its old bytes before the rename, its
-# complete new ones after it.
+# complete new ones after it. Standard output, a file here, has the rule, signature and result
+# lines, which are out before the write-back; a handled signal after the rename says on standard
+# error that the message was written ("said"), so that nobody fires again for want of the output.
 S=$(fresh interrupted)
 note="$EXAMPLES/store/Inbox/Plain note.txt"
 before=$(cat "$note"; printf x)
 new="${before%x}"$'\r\n----\r\n'"$(cat "$S/Signature/Business/Formal.txt"; printf x)"
-while read -r number point made after left sigs; do
+lines=$'rule: Business\nsignature: interrupted/Signature/Business/Formal\nresult: S_OK'
+written="autosig-host fire: interrupted, but $S/Inbox/Plain note.txt was already written: it has the signature"
+while read -r number point made after left said sigs; do
     cp "$note" "$S/Inbox/Plain note.txt"
     rm -f "$S"/Inbox/.autosig-*
-    start_paused "$point" "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >/dev/null 2>"$WORK/err"
+    start_paused "$point" "$HOST" fire "$S" --folder Business "$S/Inbox/Plain note.txt" --at 2 >"$WORK/out" 2>"$WORK/err"
     seen=none
     wait_stopped $pid && seen=$(temps "$S")
     for sig in $sigs; do kill -$sig $pid; done
     finish $pid
     actual=$(cat "$S/Inbox/Plain note.txt"; printf x)
     [ "$after" = old ] && want=$before || want=$new
-    check "SIG${sigs// / and SIG} at $point of a fire: ends by signal $number, the message has its $after bytes, $left temporary file(s) left" \
-        '[ "$seen" = "$made" ] && [ "$ended" = "signal $number" ] && [ "$actual" = "$want" ] && [ "$(temps "$S")" -eq "$left" ]' \
-        'temporary files at the pause $seen, ended by $ended, message $(printf %q "$actual"), temporary files after $(temps "$S"), stderr $(cat "$WORK/err")'
+    grep -qxF "$written" "$WORK/err" && told=yes || told=no
+    check "SIG${sigs// / and SIG} at $point of a fire: ends by signal $number, the message has its $after bytes, $left temporary file(s) left, the output's lines out, said written: $said" \
+        '[ "$seen" = "$made" ] && [ "$ended" = "signal $number" ] && [ "$actual" = "$want" ] && [ "$(temps "$S")" -eq "$left" ] &&
+         [ "$(cat "$WORK/out")" = "$lines" ] && [ "$told" = "$said" ]' \
+        'temporary files at the pause $seen, ended by $ended, message $(printf %q "$actual"), temporary files after $(temps "$S"), said written: $told'
 done <<'CASES'
-2 temp-file-made 1 old 0 INT
-15 temp-file-made 1 old 0 TERM
-1 temp-file-made 1 old 0 HUP
-2 temp-file-made 1 old 0 INT INT
-15 temp-file-made 1 old 0 TERM TERM
-9 temp-file-made 1 old 1 KILL
-15 temp-file-renamed 0 new 0 TERM
-9 temp-file-renamed 0 new 0 KILL
+2 temp-file-made 1 old 0 no INT
+15 temp-file-made 1 old 0 no TERM
+1 temp-file-made 1 old 0 no HUP
+2 temp-file-made 1 old 0 no INT INT
+15 temp-file-made 1 old 0 no TERM TERM
+9 temp-file-made 1 old 1 no KILL
+2 temp-file-renamed 0 new 0 yes INT
+15 temp-file-renamed 0 new 0 yes TERM
+1 temp-file-renamed 0 new 0 yes HUP
+9 temp-file-renamed 0 new 0 no KILL
 CASES
 rm -f "$S"/Inbox/.autosig-*
 
 # An interrupted demo removes its copy and then ends by the signal: at the copy, during a fire's
 # write-back, and as it removes the copy; also when the signal comes twice while it is stopped.
+# One that comes after a fire's new copy replaced its message ("said") says so on standard error,
+# with the fire's lines on standard output (a file here).
 T="$WORK/tmp"
 mkdir -p "$T"
-while read -r sig number point times; do
+while read -r sig number point said times; do
     rm -rf "${T:?}"/*
     start_paused "$point" TMPDIR="$T" "$HOST" demo --examples "$EXAMPLES" >"$WORK/out" 2>"$WORK/err"
     copy=
     wait_stopped $pid && copy=$(ls "$T")
     for i in $(seq 1 "${times:-1}"); do kill -$sig $pid; done
     finish $pid
-    check "demo: SIG$sig ${times:-1} time(s) at $point: the copy is removed and the run ends by SIG$sig" \
-        '[ -n "$copy" ] && [ "$ended" = "signal $number" ] && [ -z "$(ls -A "$T")" ]' \
-        'copy at the pause "$copy", ended by $ended, left in TMPDIR "$(ls -A "$T")"'
+    told=no
+    grep -qx "autosig-host demo: interrupted, but $T/$copy/store/Inbox/[^/]* was already written: it has the signature" "$WORK/err" &&
+        grep -qx "result: S_OK" "$WORK/out" && told=yes
+    check "demo: SIG$sig ${times:-1} time(s) at $point: the copy is removed and the run ends by SIG$sig, said written: $said" \
+        '[ -n "$copy" ] && [ "$ended" = "signal $number" ] && [ -z "$(ls -A "$T")" ] && [ "$told" = "$said" ]' \
+        'copy at the pause "$copy", ended by $ended, left in TMPDIR "$(ls -A "$T")", said written: $told'
 done <<'CASES'
-INT 2 demo-copied
-TERM 15 demo-copied
-HUP 1 demo-copied
-TERM 15 temp-file-made
-INT 2 demo-copied 2
-HUP 1 temp-file-made 2
-TERM 15 temp-file-renamed 2
-TERM 15 demo-removing 2
+INT 2 demo-copied no
+TERM 15 demo-copied no
+HUP 1 demo-copied no
+TERM 15 temp-file-made no
+INT 2 demo-copied no 2
+HUP 1 temp-file-made no 2
+TERM 15 temp-file-renamed yes
+TERM 15 temp-file-renamed yes 2
+TERM 15 demo-removing no 2
 CASES
 # A signal that comes once the demo has removed its copy, as it is about to exit, still ends it.
 rm -rf "${T:?}"/*
