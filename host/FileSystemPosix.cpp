@@ -106,7 +106,8 @@ bool WriteAll(const fs::path& temp, const fs::path& original, const std::string&
         // Past the file-size limit the system sends SIGXFSZ, which by default ends the process
         // with the temporary file half written. Ignored for the writes (and only for them: a
         // program started later keeps the caller's setting), the write fails with EFBIG instead.
-        struct sigaction ignore {}, before {};
+        struct sigaction ignore {};
+        struct sigaction before {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         const bool fIgnored = ::sigaction(SIGXFSZ, &ignore, &before) == 0;
