@@ -15,6 +15,24 @@
 
 namespace host {
 
+namespace {
+
+// The system's text for a Win32 error, as the native build gives errno's ("No space left on
+// device"), without its closing full stop and line break; the number where it has none.
+std::string SystemReason(DWORD dwError)
+{
+    char szText[512] = {};
+    DWORD cch = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0, szText,
+        sizeof szText, nullptr);
+    while (cch > 0 &&
+        (szText[cch - 1] == '\r' || szText[cch - 1] == '\n' || szText[cch - 1] == ' ' || szText[cch - 1] == '.'))
+        --cch;
+    if (cch == 0) return "error " + std::to_string(dwError);
+    return std::string(szText, cch);
+}
+
+}  // namespace
+
 bool ListEntries(const fs::path& dir, std::vector<ListedEntry>& entries, std::string& reason)
 {
     entries.clear();
@@ -88,7 +106,7 @@ bool CreateTempFile(const fs::path& dir, const char* szPrefix, fs::path& temp, s
         }
         if (GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    error = dir.string() + ": no temporary file can be made there (error " + std::to_string(GetLastError()) + ")";
+    error = dir.string() + ": no temporary file can be made there: " + SystemReason(GetLastError());
     return false;
 }
 
@@ -99,19 +117,29 @@ bool WriteAll(const fs::path& temp, const fs::path& original, const std::string&
     const HANDLE h = CreateFileW(
         temp.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        reason = "cannot be opened (error " + std::to_string(GetLastError()) + ")";
+        reason = "cannot be opened: " + SystemReason(GetLastError());
         return false;
     }
+    // A write that the disk cuts short succeeds with fewer bytes and sets no error: the next one
+    // fails with the reason (a full disk), which is what is told.
     size_t done = 0;
     bool fOk = true;
     while (fOk && done < bytes.size()) {
         const DWORD cbPiece = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
         DWORD cbWritten = 0;
-        fOk = WriteFile(h, bytes.data() + done, cbPiece, &cbWritten, nullptr) && cbWritten == cbPiece;
+        fOk = WriteFile(h, bytes.data() + done, cbPiece, &cbWritten, nullptr);
+        if (!fOk) {
+            reason = SystemReason(GetLastError());
+        } else if (cbWritten == 0) {
+            fOk = false;
+            reason = "short write";
+        }
         done += cbWritten;
     }
-    fOk = fOk && FlushFileBuffers(h);
-    if (!fOk) reason = "write failed (error " + std::to_string(GetLastError()) + ")";
+    if (fOk && !FlushFileBuffers(h)) {
+        fOk = false;
+        reason = SystemReason(GetLastError());
+    }
     CloseHandle(h);
     if (!fOk) return false;
     std::error_code ec;

@@ -2,7 +2,7 @@
 // than after a guessed sleep. With AUTOSIG_HOST_PAUSE_AT naming the point, the host says
 // "autosig-host: paused at POINT (pid N)" on standard error the first time it gets there and
 // stops itself (SIGSTOP); SIGCONT lets it go on. Without the variable nothing happens. Windows
-// has no such stop: there it does nothing.
+// has no such stop: there it waits for Ctrl+C (a fire ends by it; the demo records it and goes on).
 #pragma once
 
 namespace host {
