@@ -20,7 +20,8 @@ namespace {
     "  0  done (check: nothing found; notes alone)\n" \
     "  1  the action failed or was cancelled; check found something\n" \
     "  2  usage error: the command line is wrong (the reason is printed)\n" \
-    "  3  could not run: the store or message is missing, cannot be read or written, or the store is busy\n"
+    "  3  could not run: the store or message is missing, cannot be read or written, or the store is busy\n" \
+    "  0xC000013A  the Windows build, interrupted by Ctrl+C (after the same clean-up)\n"
 
 const char szUsage[] =
     "usage: autosig-host COMMAND ...\n"
