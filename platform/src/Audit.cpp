@@ -8,6 +8,9 @@
 //   OpenMsgStore                  "<target> ui=<window> iid=<IID name|null>"
 //   OpenEntry                     "<target> iid=<IID name|null>"; target "message:x", "folder:x" or "invalid"
 //   OpenProperty                  "<tag> <IID name|null> <STGM_READ|STGM_WRITE|STGM_READWRITE>"
+//   MAPIInitialize                "version=<n>" or "null" (flags: MAPIINIT_0's)
+//   MAPILogonEx                   "profile=<\"name\"|null|(wide)> password=<given|null> ui=<window>"
+//   IMAPISession::Logoff          "ui=<window>"
 //   SetProps                      "<tag>=<value>", comma-separated
 //   IStream::Seek                 the offset (flags: the origin)
 //   IStream::Write                the bytes, for writes of up to 1024 bytes (rows: the byte count)
@@ -17,7 +20,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "Internal.h"
+#include "Provider.h"
 #include "TableBehaviour.h"
 #include "standin/audit.h"
 
@@ -49,6 +52,8 @@ struct Log {
     ULONG readLimit = 0;
     bool fillBeyondReads = true;
     std::vector<std::string> problems;
+    void (*sink)(const detail::LoggedCall&) = nullptr;
+    std::map<size_t, detail::LoggedCall> pending;  // begun, not yet ended, while there is a sink
 };
 
 // Never destroyed: objects and buffers may be given back during static destruction.
@@ -78,12 +83,38 @@ CallEntry BeginCall(
     }
     if (l.calls.size() < kCallsKept)
         l.calls.push_back(Call{index, op, object, flags, rows, detail, S_OK, faultable, {}, {}});
+    if (l.sink) l.pending.emplace(index, LoggedCall{index, op, object, flags, detail, S_OK});
     return {index, fault};
+}
+
+void SetCallSink(void (*sink)(const LoggedCall& call))
+{
+    L().sink = sink;
+    L().pending.clear();
+}
+
+void FlushCallSink()
+{
+    Log& l = L();
+    if (!l.sink) return;
+    for (auto& [index, call] : l.pending) {
+        call.hr = static_cast<HRESULT>(0x8000000A);  // E_PENDING
+        l.sink(call);
+    }
+    l.pending.clear();
 }
 
 void EndCall(size_t index, HRESULT hr)
 {
     Log& l = L();
+    if (l.sink) {
+        const auto it = l.pending.find(index);
+        if (it != l.pending.end()) {
+            it->second.hr = hr;
+            l.sink(it->second);
+            l.pending.erase(it);
+        }
+    }
     if (index == 0 || index > l.calls.size()) return;
     l.calls[index - 1].hr = hr;
 }
@@ -152,6 +183,7 @@ HRESULT EndOutsideCall(const OutsideCall& call, HRESULT hr)
 
 void Reset()
 {
+    detail::FlushCallSink();
     Log& l = L();
     l.calls.clear();
     l.calls.shrink_to_fit();
@@ -170,6 +202,7 @@ void Reset()
     detail::ResetUi();
     detail::ResetTableBehaviour();
     detail::ResetOpened();
+    detail::ResetLogon();
 }
 
 const std::vector<Call>& Calls()
@@ -208,6 +241,16 @@ void FailCall(size_t index, HRESULT hr)
 void FailOn(const std::string& op, int nth, HRESULT hr)
 {
     L().opFaults.push_back({op, nth, hr});
+}
+
+void FailNextInitialize(HRESULT hr)
+{
+    FailOn("MAPIInitialize", L().seen["MAPIInitialize"] + 1, hr);
+}
+
+void FailNextLogon(HRESULT hr)
+{
+    FailOn("MAPILogonEx", L().seen["MAPILogonEx"] + 1, hr);
 }
 
 void ErrorProp(ULONG tag, SCODE err)
