@@ -183,6 +183,10 @@ cli_table "usage" <<CASES
 2|fire: STORE and MESSAGE missing|fire --folder X
 2|fire: --folder NAME missing|fire "$S" "$M"
 2|fire: --folder needs a name|fire "$S" "$M" --folder
+2|fire: --folder needs a name|fire "$S" "$M" --folder=
+2|fire: --folder needs a name|fire "$S" --folder= "$M"
+2|fire: --folder needs a name|fire --folder= "$S" "$M" --dry-run
+2|fire: --folder needs a name|fire "$S" --folder "" "$M"
 2|fire: STORE is empty|fire "" --folder Fun "$M"
 2|fire: --wait needs a number of seconds|fire "$S" --folder Fun "$M" --wait
 2|fire: --at needs a number of seconds|fire "$S" --folder Fun "$M" --at
@@ -271,7 +275,7 @@ done <<CASES
 2|configure "$S" --choose=|configure "$S" --choose ""
 2|configure "$S" --choose=9|configure "$S" --choose 9
 0|fire "$S" --folder=Business "$M" --dry-run --at 2|fire "$S" --folder Business "$M" --dry-run --at 2
-0|fire "$S" --folder= "$M" --dry-run|fire "$S" --folder "" "$M" --dry-run
+2|fire "$S" --folder= "$M" --dry-run|fire "$S" --folder "" "$M" --dry-run
 0|fire "$S" --folder=a=b "$M" --dry-run|fire "$S" --folder a=b "$M" --dry-run
 0|fire "$S" --folder=--at "$M" --dry-run|fire "$S" --folder --at "$M" --dry-run
 0|$F --at=2|$F --at 2
