@@ -85,9 +85,8 @@ bool ArgumentsInCodePage(int argc, char**, std::string& reason)
         const int cb = WideCharToMultiByte(CP_UTF8, 0, ppArgs[i], cchWide, nullptr, 0, nullptr, nullptr);
         std::string text(static_cast<size_t>(cb > 0 ? cb : 0), '\0');
         if (cb > 0) WideCharToMultiByte(CP_UTF8, 0, ppArgs[i], cchWide, &text[0], cb, nullptr, nullptr);
-        reason = "\"" + text + "\" cannot be passed in code page " + std::to_string(GetACP()) +
-            ", the system's ANSI code page, in which the program gets its command line: it has a character outside "
-            "it";
+        reason = "\"" + text + "\" cannot be passed to the program: it has a character outside code page " +
+            std::to_string(GetACP()) + ", the system's ANSI code page, in which the program gets its command line";
     }
     LocalFree(ppArgs);
     return fAll;

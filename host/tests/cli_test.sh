@@ -321,6 +321,19 @@ usage: autosig-host check STORE|check "$S" extra --all -h
 usage: autosig-host demo [--keep] [--examples DIR] [--at SECONDS]|demo -h
 usage: autosig-host demo [--keep] [--examples DIR] [--at SECONDS]|demo --help
 CASES
+run "$HOST" --help
+check "help names --version" 'grep -q "^  --version  .*version" "$WORK/out"'
+# --version: autosig.dll's version and the commit the program was built from, as the download's
+# notice names them.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+if commit=$(git -C "$root" rev-parse HEAD 2>/dev/null); then
+    git -C "$root" diff --quiet HEAD || commit="$commit, with changes not committed"
+else
+    commit="unknown (not built from a git checkout)"
+fi
+run "$HOST" --version
+check "--version prints the version, 1.0.0.1, and the commit built from" \
+    '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "autosig-host 1.0.0.1"$'"'"'\n'"'"'"commit: $commit" ] && [ ! -s "$WORK/err" ]'
 
 # Runs at once on one store take turns: every run that says "updated" has its separator in the
 # file, and runs on different messages of one folder all succeed.
