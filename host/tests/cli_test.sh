@@ -324,16 +324,16 @@ CASES
 run "$HOST" --help
 check "help names --version" 'grep -q "^  --version  .*version" "$WORK/out"'
 # --version: autosig.dll's version and the commit the program was built from, as the download's
-# notice names them.
+# notice names them (check-package.sh compares the two): a commit of this repository, and a build
+# of changes not committed says so; outside a checkout it is unknown.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if commit=$(git -C "$root" rev-parse HEAD 2>/dev/null); then
-    git -C "$root" diff --quiet HEAD || commit="$commit, with changes not committed"
-else
-    commit="unknown (not built from a git checkout)"
-fi
 run "$HOST" --version
+said=$(sed -n '2s/^commit: \([0-9a-f]\{40\}\)\(, with changes not committed\)\{0,1\}$/\1/p' "$WORK/out")
 check "--version prints the version, 1.0.0.1, and the commit built from" \
-    '[ $rc -eq 0 ] && [ "$(cat "$WORK/out")" = "autosig-host 1.0.0.1"$'"'"'\n'"'"'"commit: $commit" ] && [ ! -s "$WORK/err" ]'
+    '[ $rc -eq 0 ] && [ "$(head -n1 "$WORK/out")" = "autosig-host 1.0.0.1" ] && [ "$(wc -l <"$WORK/out")" -eq 2 ] &&
+     [ ! -s "$WORK/err" ] && if git -C "$root" rev-parse HEAD >/dev/null 2>&1; then
+         [ -n "$said" ] && git -C "$root" cat-file -e "$said^{commit}"
+     else [ "$(sed -n 2p "$WORK/out")" = "commit: unknown (not built from a git checkout)" ]; fi'
 
 # Runs at once on one store take turns: every run that says "updated" has its separator in the
 # file, and runs on different messages of one folder all succeed.
