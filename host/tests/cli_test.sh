@@ -257,18 +257,19 @@ cli_table "given twice" <<CASES
 2|demo: --at given twice|demo --at 1 --at 2
 CASES
 # --name=value reads as --name value does, an empty value and one holding "=" too: the same exit
-# status, output and error (the demo's copy has a fresh name each time). Row: the exit status,
+# status, output and error (the demo's copy has a fresh name each time, and a fire without --at
+# prints the clock it read, which moves on). Row: the exit status,
 # the arguments with "=", the arguments without.
 while IFS='|' read -r status joined apart; do
     eval "set -- $apart"
     run "$HOST" "$@"
-    sed 's/autosig-demo-[^/ ]*/autosig-demo-N/g' "$WORK/out" >"$WORK/apart.out"
+    sed -e 's/autosig-demo-[^/ ]*/autosig-demo-N/g' -e '/^clock: [0-9]*$/d' "$WORK/out" >"$WORK/apart.out"
     cp "$WORK/err" "$WORK/apart.err"
     rcApart=$rc
     eval "set -- $joined"
     run "$HOST" "$@"
     check "--name=value: ${joined//"$S"/STORE}: exit $status, as ${apart//"$S"/STORE} does" \
-        '[ $rc -eq $status ] && [ $rcApart -eq $status ] && [ "$(sed "s/autosig-demo-[^/ ]*/autosig-demo-N/g" "$WORK/out")" = "$(cat "$WORK/apart.out")" ] && cmp -s "$WORK/err" "$WORK/apart.err"' \
+        '[ $rc -eq $status ] && [ $rcApart -eq $status ] && [ "$(sed -e "s/autosig-demo-[^/ ]*/autosig-demo-N/g" -e "/^clock: [0-9]*$/d" "$WORK/out")" = "$(cat "$WORK/apart.out")" ] && cmp -s "$WORK/err" "$WORK/apart.err"' \
         'without "=": exit $rcApart, output $(head -3 "$WORK/apart.out"), error $(cat "$WORK/apart.err")'
 done <<CASES
 0|configure "$S" --choose=2|configure "$S" --choose 2
