@@ -37,8 +37,9 @@ target_link_libraries(host_names PUBLIC autosig_includes)
 find_program(AUTOSIG_WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres REQUIRED)
 set(AUTOSIG_RES ${CMAKE_BINARY_DIR}/autosig.res)
 add_custom_command(OUTPUT ${AUTOSIG_RES}
-    COMMAND ${AUTOSIG_WINDRES} -O res -I ${PROJECT_SOURCE_DIR}/res ${PROJECT_SOURCE_DIR}/res/autosig.rc -o ${AUTOSIG_RES}
-    DEPENDS ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/res/resource.h
+    COMMAND ${AUTOSIG_WINDRES} -O res -I ${PROJECT_SOURCE_DIR}/res -I ${AUTOSIG_GENERATED_DIR} ${PROJECT_SOURCE_DIR}/res/autosig.rc
+        -o ${AUTOSIG_RES}
+    DEPENDS ${PROJECT_SOURCE_DIR}/res/autosig.rc ${PROJECT_SOURCE_DIR}/res/resource.h ${AUTOSIG_GENERATED_DIR}/version.h
     COMMENT "Compiling the module's resources")
 set(AUTOSIG_RES_SOURCE ${CMAKE_BINARY_DIR}/ModuleResources.cpp)
 add_custom_command(OUTPUT ${AUTOSIG_RES_SOURCE}

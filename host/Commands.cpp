@@ -92,6 +92,8 @@ const DiskMessage* ChosenSignature(const DiskStore& store)
 }
 
 struct Fired {
+    std::optional<uint32_t> clock;  // the draw's, when the host gave it
+    std::string clockWhy;           // why it could not, when it could not
     HRESULT hr;
     std::string displayText;
     const DiskMessage* signature;
@@ -104,7 +106,14 @@ bool RunFire(DiskStore& store, const DiskMessage& target, const std::string& fol
 {
     HostedAction action;
     if (!action.Start(error)) return false;
-    if (at && !SetDrawClock(*at, error)) return false;
+    // Without --at the clock is read once and given to the draw, so that the pick can be repeated.
+    const uint32_t clock = at ? *at : static_cast<uint32_t>(std::time(nullptr));
+    if (SetDrawClock(clock, fired.clockWhy)) {
+        fired.clock = clock;
+    } else if (at) {
+        error = fired.clockWhy;
+        return false;
+    }
     host::HostCallback callback(&store.world);
     std::vector<BYTE> eid = store.world.EntryIdOf(*target.message);
     std::string parameter = folder;
@@ -234,6 +243,9 @@ int FireOnce(const FireOptions& options, const char* szWho)
     if (!RunFire(store, *pTarget, parameter, options.at, fired, error)) return couldNotRun(error);
     if (!store.loadError.empty()) return couldNotRun(store.loadError);  // the drawn signature
     std::cout << "rule: " << Printed(fired.displayText) << "\n";
+    if (!options.at)
+        std::cout << "clock: " << (fired.clock ? std::to_string(*fired.clock) : "the system's (" + fired.clockWhy + ")")
+                  << "\n";
     std::cout << "signature: " << (fired.signature ? Relative(store, fired.signature->stem) : std::string("none"))
               << "\n";
     std::cout << "result: " << HrName(fired.hr) << "\n";

@@ -363,8 +363,7 @@ bool DiskStore::AddMessage(standin::Folder& folder, const fs::path& stem, std::s
             p += szExt;
             std::error_code ec;
             if (fs::is_symlink(fs::symlink_status(p, ec))) {
-                error = stem.string() + ": no such message in the store (" + p.string() +
-                    " is a symbolic link, which is not part of the store)";
+                error = p.string() + ": a symbolic link, which the store skips: no message of the store";
                 return false;
             }
         }
@@ -449,7 +448,7 @@ const DiskMessage* DiskStore::LoadMessage(const fs::path& messagePath, std::stri
         const fs::file_status st = fs::symlink_status(dir, ec);
         if (ec || !fs::is_directory(st)) {
             error = messagePath.string() + ": no such message in the store (" + dir.string() +
-                (fs::is_symlink(st) ? " is a symbolic link, which is not part of the store)" : " is no folder)");
+                (fs::is_symlink(st) ? " is a symbolic link, which the store skips)" : " is no folder)");
             return nullptr;
         }
         std::string name;

@@ -15,6 +15,10 @@ namespace host {
 // Makes the platform ready before anything else runs; false with what to do when it cannot be.
 bool StartPlatform(std::string& error);
 
+// Standard output and error take what is written as its bytes; the Windows C runtime would write
+// each line feed as CR LF, and so a CRLF body as CR CR LF.
+void WriteOutputAsBytes();
+
 // Clears what the platform recorded of earlier calls.
 void ResetPlatform();
 

@@ -65,6 +65,8 @@ bool StartPlatform(std::string&)
     return true;  // the stand-in is linked in
 }
 
+void WriteOutputAsBytes() {}  // a POSIX stream writes its bytes
+
 void ResetPlatform()
 {
     standin::Reset();

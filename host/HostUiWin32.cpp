@@ -1,6 +1,12 @@
 // The Windows host: the system's own dialog and message boxes. With a given choice the user is
 // played by the window driver it shares with the end-to-end tests; without one the dialog waits for a person.
 #include "HostUi.h"
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
 #include "WindowDriver.h"
 #include "standin/storeapi.h"
 
@@ -24,6 +30,12 @@ void Keep(const e2e::WindowDriver& driver)
 bool StartPlatform(std::string& error)
 {
     return standin::BindStoreApi(error);
+}
+
+void WriteOutputAsBytes()
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 void ResetPlatform()

@@ -12,6 +12,8 @@
 #include "HostUi.h"
 #include "ProgramFiles.h"
 #include "StoreNames.h"
+#include "commit.h"
+#include "version.h"
 
 namespace {
 
@@ -32,7 +34,11 @@ const char szUsage[] =
     "  check STORE                    tell what in STORE would stop or surprise a rule\n"
     "  demo [--keep] [--examples DIR] [--at SECONDS]\n"
     "                                 run both on a copy of the sample store, the fires some seconds apart\n"
+    "  --version                      print the version (autosig.dll's) and the commit it was built from\n"
     "Run 'autosig-host COMMAND --help' for one command.\n" EXIT_STATUS_TEXT;
+
+// The version and the commit, as the download's notice names them.
+const char szVersion[] = "autosig-host " AUTOSIG_VERSION_TEXT "\ncommit: " AUTOSIG_COMMIT_TEXT "\n";
 
 const char szConfigureHelp[] =
     "usage: autosig-host configure STORE [--choose N]\n"
@@ -137,6 +143,7 @@ int FireCommand(const std::vector<std::string>& args)
             exitCode))
         return exitCode;
     if (!folder) return line.Error("--folder NAME missing");
+    if (folder->empty()) return line.Error("--folder needs a name");
     options.folder = *folder;
     uint32_t seconds = 0;
     if (at) {
@@ -201,6 +208,12 @@ const Command kCommands[] = {
 
 int main(int argc, char** argv)
 {
+    host::WriteOutputAsBytes();
+    // Asks nothing of the platform: it answers however the program is set up.
+    if (argc >= 2 && std::string(argv[1]) == "--version") {
+        std::cout << szVersion;
+        return host::kExitDone;
+    }
     std::string why;
     if (!host::StartPlatform(why)) {
         std::cerr << "autosig-host: " << why << "\n";
@@ -213,6 +226,8 @@ int main(int argc, char** argv)
         std::cout << szUsage;
         return host::kExitDone;
     }
+    std::string lost;
+    if (!host::ArgumentsInCodePage(argc, argv, lost)) return host::UsageError(lost);
     const std::vector<std::string> args(argv + 2, argv + argc);
     for (const Command& command : kCommands) {
         if (name == command.szName) return command.run(args);

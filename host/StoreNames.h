@@ -36,6 +36,11 @@ std::string PrintedSpelling(const std::string& spelled);
 // has no store name on either system.
 bool HasUndefinedByte(const std::string& name);
 
+// Whether every argument reached the program as given. The Windows build gets its command line in
+// the ANSI code page, where a character outside it turns into "?" or a look-alike: false there,
+// with the reason naming the first such argument. Natively the arguments are their bytes.
+bool ArgumentsInCodePage(int argc, char** argv, std::string& reason);
+
 // The Windows build reads narrow names (the command line's, the directory entries') in the ANSI
 // code page; natively nothing to do.
 void ReadNamesInAnsiCodePage();

@@ -120,6 +120,11 @@ std::string SpelledPath(const std::filesystem::path& path)
     return path.string();
 }
 
+bool ArgumentsInCodePage(int, char**, std::string&)
+{
+    return true;
+}
+
 void ReadNamesInAnsiCodePage() {}
 
 }  // namespace host

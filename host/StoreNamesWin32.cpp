@@ -3,6 +3,7 @@
 #include "StoreNames.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <clocale>
 #include <vector>
@@ -64,6 +65,31 @@ std::string Printed(const std::string& name)
 std::string PrintedSpelling(const std::string& spelled)
 {
     return Printed(spelled);  // spelled in the ANSI code page, as the store's names
+}
+
+// The C runtime's arguments are the wide command line converted to the ANSI code page; each is
+// converted again here, without the look-alikes, to see whether one lost a character.
+bool ArgumentsInCodePage(int argc, char**, std::string& reason)
+{
+    int cArgs = 0;
+    LPWSTR* ppArgs = CommandLineToArgvW(GetCommandLineW(), &cArgs);
+    if (!ppArgs) return true;  // nothing to compare with: the arguments are taken as they came
+    bool fAll = true;
+    for (int i = 1; fAll && i < cArgs && cArgs == argc; ++i) {
+        BOOL fDefaultUsed = FALSE;
+        const int cchWide = lstrlenW(ppArgs[i]);
+        if (cchWide == 0) continue;
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, ppArgs[i], cchWide, nullptr, 0, nullptr, &fDefaultUsed);
+        if (!fDefaultUsed) continue;
+        fAll = false;
+        const int cb = WideCharToMultiByte(CP_UTF8, 0, ppArgs[i], cchWide, nullptr, 0, nullptr, nullptr);
+        std::string text(static_cast<size_t>(cb > 0 ? cb : 0), '\0');
+        if (cb > 0) WideCharToMultiByte(CP_UTF8, 0, ppArgs[i], cchWide, &text[0], cb, nullptr, nullptr);
+        reason = "\"" + text + "\" cannot be passed to the program: it has a character outside code page " +
+            std::to_string(GetACP()) + ", the system's ANSI code page, in which the program gets its command line";
+    }
+    LocalFree(ppArgs);
+    return fAll;
 }
 
 // The C runtime starts in the "C" locale, where a narrow path is read byte for byte as Latin-1;

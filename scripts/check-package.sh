@@ -2,8 +2,8 @@
 # Unpacks a package made by scripts/package.sh and checks it against the build it came from: the
 # name carries the DLL's own version, every file is there and no other, the binaries are the
 # build's bytes, SHA256SUMS holds for every file, the texts name the version, INSTALL.txt keeps
-# every word of docs/install.md, the notice names the commit and the license, and no file names a
-# folder of the machine that built it.
+# every word of docs/install.md, the notice names the commit and the license, the preview's program
+# says the same version and commit, and no file names a folder of the machine that built it.
 #
 #   bash scripts/check-package.sh ZIP BUILD
 set -euo pipefail
@@ -98,6 +98,17 @@ for needle in "Project: autosig" "Commit:  $commit" "License: MIT"; do
     grep -qF "$needle" "$top/NOTICE.txt" || missing+=("'$needle'")
 done
 ((${#missing[@]} == 0)) && pass "$what" || fail "$what" "expected ${missing[*]}"
+
+what="preview/autosig-host.exe --version says the version and the commit NOTICE.txt names"
+# The program's answer is one string in it, ended by a zero byte; read without running it.
+noticed=$(sed -n 's/^Commit:  //p' "$top/NOTICE.txt" | tr -d '\r')
+said="autosig-host $version"$'\n'"commit: $noticed"$'\n'
+if python3 -c 'import sys; sys.exit(sys.argv[2].encode() + b"\0" not in open(sys.argv[1], "rb").read())' \
+    "$top/preview/autosig-host.exe" "$said"; then
+    pass "$what"
+else
+    fail "$what" "expected the text '$said' in it"
+fi
 
 build_dir=$(cd "$build" && pwd)
 what="no file names a folder of the building machine ($root, $build_dir)"

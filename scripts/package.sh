@@ -36,13 +36,10 @@ bash "$root/scripts/check-dll.sh" "$from/autosig.dll" >/dev/null
 
 version=$(python3 "$root/scripts/dll-version.py" "$from/autosig.dll")
 name=autosig-$version-win32
-# The commit names the sources and dates every entry; outside a git checkout there is neither.
-if commit=$(git -C "$root" rev-parse HEAD 2>/dev/null); then
-    stamp=$(git -C "$root" log -1 --format=%ct HEAD)
-    git -C "$root" diff --quiet HEAD 2>/dev/null || commit="$commit, with changes not committed"
-else
-    commit="unknown (not built from a git checkout)" stamp=315532800  # 1980-01-01, the zip's first day
-fi
+# The commit names the sources (as autosig-host --version does) and dates every entry; outside a
+# git checkout there is neither.
+commit=$(bash "$root/scripts/source-commit.sh" "$root")
+stamp=$(git -C "$root" log -1 --format=%ct HEAD 2>/dev/null) || stamp=315532800  # 1980-01-01, the zip's first day
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

@@ -183,6 +183,10 @@ cli_table "usage" <<CASES
 2|fire: STORE and MESSAGE missing|fire --folder X
 2|fire: --folder NAME missing|fire "$S" "$M"
 2|fire: --folder needs a name|fire "$S" "$M" --folder
+2|fire: --folder needs a name|fire "$S" "$M" --folder=
+2|fire: --folder needs a name|fire "$S" --folder= "$M"
+2|fire: --folder needs a name|fire --folder= "$S" "$M" --dry-run
+2|fire: --folder needs a name|fire "$S" --folder "" "$M"
 2|fire: STORE is empty|fire "" --folder Fun "$M"
 2|fire: --wait needs a number of seconds|fire "$S" --folder Fun "$M" --wait
 2|fire: --at needs a number of seconds|fire "$S" --folder Fun "$M" --at
@@ -253,25 +257,26 @@ cli_table "given twice" <<CASES
 2|demo: --at given twice|demo --at 1 --at 2
 CASES
 # --name=value reads as --name value does, an empty value and one holding "=" too: the same exit
-# status, output and error (the demo's copy has a fresh name each time). Row: the exit status,
+# status, output and error (the demo's copy has a fresh name each time, and a fire without --at
+# prints the clock it read, which moves on). Row: the exit status,
 # the arguments with "=", the arguments without.
 while IFS='|' read -r status joined apart; do
     eval "set -- $apart"
     run "$HOST" "$@"
-    sed 's/autosig-demo-[^/ ]*/autosig-demo-N/g' "$WORK/out" >"$WORK/apart.out"
+    sed -e 's/autosig-demo-[^/ ]*/autosig-demo-N/g' -e '/^clock: [0-9]*$/d' "$WORK/out" >"$WORK/apart.out"
     cp "$WORK/err" "$WORK/apart.err"
     rcApart=$rc
     eval "set -- $joined"
     run "$HOST" "$@"
     check "--name=value: ${joined//"$S"/STORE}: exit $status, as ${apart//"$S"/STORE} does" \
-        '[ $rc -eq $status ] && [ $rcApart -eq $status ] && [ "$(sed "s/autosig-demo-[^/ ]*/autosig-demo-N/g" "$WORK/out")" = "$(cat "$WORK/apart.out")" ] && cmp -s "$WORK/err" "$WORK/apart.err"' \
+        '[ $rc -eq $status ] && [ $rcApart -eq $status ] && [ "$(sed -e "s/autosig-demo-[^/ ]*/autosig-demo-N/g" -e "/^clock: [0-9]*$/d" "$WORK/out")" = "$(cat "$WORK/apart.out")" ] && cmp -s "$WORK/err" "$WORK/apart.err"' \
         'without "=": exit $rcApart, output $(head -3 "$WORK/apart.out"), error $(cat "$WORK/apart.err")'
 done <<CASES
 0|configure "$S" --choose=2|configure "$S" --choose 2
 2|configure "$S" --choose=|configure "$S" --choose ""
 2|configure "$S" --choose=9|configure "$S" --choose 9
 0|fire "$S" --folder=Business "$M" --dry-run --at 2|fire "$S" --folder Business "$M" --dry-run --at 2
-0|fire "$S" --folder= "$M" --dry-run|fire "$S" --folder "" "$M" --dry-run
+2|fire "$S" --folder= "$M" --dry-run|fire "$S" --folder "" "$M" --dry-run
 0|fire "$S" --folder=a=b "$M" --dry-run|fire "$S" --folder a=b "$M" --dry-run
 0|fire "$S" --folder=--at "$M" --dry-run|fire "$S" --folder --at "$M" --dry-run
 0|$F --at=2|$F --at 2
@@ -317,6 +322,19 @@ usage: autosig-host check STORE|check "$S" extra --all -h
 usage: autosig-host demo [--keep] [--examples DIR] [--at SECONDS]|demo -h
 usage: autosig-host demo [--keep] [--examples DIR] [--at SECONDS]|demo --help
 CASES
+run "$HOST" --help
+check "help names --version" 'grep -q "^  --version  .*version" "$WORK/out"'
+# --version: autosig.dll's version and the commit the program was built from, as the download's
+# notice names them (check-package.sh compares the two): a commit of this repository, and a build
+# of changes not committed says so; outside a checkout it is unknown.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+run "$HOST" --version
+said=$(sed -n '2s/^commit: \([0-9a-f]\{40\}\)\(, with changes not committed\)\{0,1\}$/\1/p' "$WORK/out")
+check "--version prints the version, 1.0.0.1, and the commit built from" \
+    '[ $rc -eq 0 ] && [ "$(head -n1 "$WORK/out")" = "autosig-host 1.0.0.1" ] && [ "$(wc -l <"$WORK/out")" -eq 2 ] &&
+     [ ! -s "$WORK/err" ] && if git -C "$root" rev-parse HEAD >/dev/null 2>&1; then
+         [ -n "$said" ] && git -C "$root" cat-file -e "$said^{commit}"
+     else [ "$(sed -n 2p "$WORK/out")" = "commit: unknown (not built from a git checkout)" ]; fi'
 
 # Runs at once on one store take turns: every run that says "updated" has its separator in the
 # file, and runs on different messages of one folder all succeed.

@@ -34,4 +34,24 @@ for at in 1767225602 ""; do
 done
 check "the dry runs leave the fresh copy as it was" '[ "$(tree_sum "$F")" = "$sum" ]'
 
+# A fire without --at reads the clock once, gives it to the draw and prints it after the rule's
+# line; --at with that value on a copy picks the same signature and writes the same bytes.
+mkdir -p "$WORK/one" "$WORK/two"
+cp -a "$EXAMPLES/store" "$WORK/one/store"
+cp -a "$EXAMPLES/store" "$WORK/two/store"
+for message in "Inbox/Plain note.txt" "Inbox/HTML note.html"; do
+    since=$(date +%s)
+    run "$HOST" fire "$WORK/one/store" --folder Business "$WORK/one/store/$message"
+    until=$(date +%s)
+    clock=$(sed -n '2s/^clock: \([0-9][0-9]*\)$/\1/p' "$WORK/out")
+    grep -v '^clock: ' "$WORK/out" >"$WORK/first.out"
+    check "fire on $message without --at: its second line is the clock of the draw, read while it ran" \
+        '[ $rc -eq 0 ] && [ "$(head -n1 "$WORK/out")" = "rule: Business" ] && [ -n "$clock" ] &&
+         [ "$clock" -ge "$since" ] && [ "$clock" -le "$until" ]' '"the clock ${clock:-(none)}, the run from $since to $until"'
+    run "$HOST" fire "$WORK/two/store" --folder Business "$WORK/two/store/$message" --at "$clock"
+    check "fire --at $clock on a copy repeats it: the same lines but the clock's, the same bytes" \
+        '[ $rc -eq 0 ] && cmp -s "$WORK/first.out" "$WORK/out" && [ "$(tree_sum "$WORK/one/store")" = "$(tree_sum "$WORK/two/store")" ]' \
+        '"without --at: $(cat "$WORK/first.out")"'
+done
+
 finish_tests

@@ -18,16 +18,24 @@ host() {  # the program under Wine; its output without the console's carriage re
     return "$status"
 }
 
+# Bodies in CRLF, as Windows users write them: a dry run prints the new body as its bytes, and
+# every line of its own with a line feed alone, as the native build does (the C runtime's text
+# mode would print each CR LF as CR CR LF).
 STORE=$WORK/store
 mkdir -p "$STORE/Signature/Three" "$STORE/Inbox"
-for i in 1 2 3; do printf 'signature %d\n' "$i" >"$STORE/Signature/Three/s0$i.txt"; done
-echo "a message" >"$STORE/Inbox/message.txt"
+for i in 1 2 3; do printf 'signature %d\r\n' "$i" >"$STORE/Signature/Three/s0$i.txt"; done
+printf 'a message\r\n' >"$STORE/Inbox/message.txt"
+cp "$STORE/Inbox/message.txt" "$WORK/message.before"
 
 # clock value, the signature picked
 while read -r at expected; do
     run host fire "$STORE" --folder Three "$STORE/Inbox/message.txt" --dry-run --at "$at"
     check "fire --at $at picks $expected" \
         '[ $rc -eq 0 ] && [ "$(grep -m1 "^signature:" "$WORK/out")" = "signature: store\\Signature\\Three\\$expected" ]'
+    printf 'rule: Three\nsignature: store\\Signature\\Three\\%s\nresult: S_OK\nstore\\Inbox\\message.txt would get the signature store\\Signature\\Three\\%s.txt in its plain-text body (dry run, nothing written):\na message\r\n\r\n----\r\nsignature %s\r\n' \
+        "$expected" "$expected" "${expected#s0}" >"$WORK/expected"
+    check "fire --at $at --dry-run prints its lines and the CRLF body byte for byte" 'cmp -s "$WORK/expected" "$WORK/wine-out"' \
+        '"$(od -c "$WORK/wine-out" | tail -n 4)"'
 done <<'CASES'
 1767225600 s03
 1767225600 s03
@@ -36,7 +44,25 @@ done <<'CASES'
 1767225606 s02
 1767225610 s03
 CASES
-check "the dry runs leave the message as it was" '[ "$(cat "$STORE/Inbox/message.txt")" = "a message" ]'
+check "the dry runs leave the message as it was" 'cmp -s "$STORE/Inbox/message.txt" "$WORK/message.before"'
+
+# A fire without --at gives the draw the clock it read, through the same patched clock import as
+# --at, and prints it after the rule's line; --at with it on a copy picks the same and writes the
+# same bytes.
+cp -a "$STORE" "$WORK/copy"
+mkdir "$WORK/two" && mv "$WORK/copy" "$WORK/two/store"
+since=$(date +%s)
+run host fire "$STORE" --folder Three "$STORE/Inbox/message.txt"
+until=$(date +%s)
+clock=$(sed -n '2s/^clock: \([0-9][0-9]*\)$/\1/p' "$WORK/out")
+grep -v '^clock: ' "$WORK/out" >"$WORK/first.out"
+check "fire without --at: its second line is the clock of the draw, read while it ran" \
+    '[ $rc -eq 0 ] && [ "$(head -n1 "$WORK/out")" = "rule: Three" ] && [ -n "$clock" ] && [ "$clock" -ge "$since" ] &&
+     [ "$clock" -le "$until" ]' '"the clock ${clock:-(none)}, the run from $since to $until"'
+run host fire "$WORK/two/store" --folder Three "$WORK/two/store/Inbox/message.txt" --at "$clock"
+check "fire --at $clock on a copy repeats it: the same lines but the clock's, the same bytes" \
+    '[ $rc -eq 0 ] && cmp -s "$WORK/first.out" "$WORK/out" && [ "$(messages_sum "$STORE")" = "$(messages_sum "$WORK/two/store")" ]' \
+    '"without --at: $(cat "$WORK/first.out")"'
 
 # The demo from 1767225602, whose fires fall beside changes of the pick (clock_test.sh), and
 # fire --at on the same message and set of a fresh copy of the samples.

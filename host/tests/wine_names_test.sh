@@ -86,6 +86,28 @@ grep -v ": note: " "$WORK/out" | sort >"$WORK/found"
 check "check names each name holding an undefined byte of code page 1252 as outside it, with its path, and nothing else" \
     '[ $rc -eq 1 ] && cmp -s "$WORK/expected" "$WORK/found"' '$(diff "$WORK/expected" "$WORK/found")'
 
+# An argument with a character outside code page 1252 reaches the program with "?" in its place:
+# it is named as given, with why it cannot be passed, before anything is read (exit 2). Row: the
+# argument named, the arguments.
+O="$WORK/日本"
+mkdir -p "$O" && cp -a "$EXAMPLES/store" "$O/store" && printf 'x\r\n' >"$S/Inbox/日本.txt"
+stores() { messages_sum "$O"; messages_sum "$S"; }
+sum=$(stores)
+while IFS='|' read -r named args; do
+    eval "set -- $args"
+    run host "$@"
+    check "${args//"$WORK"/WORK}: exit 2, $named cannot be passed in code page 1252" \
+        '[ $rc -eq 2 ] && [ "$(cat "$WORK/err")" = "autosig-host: \"$named\" cannot be passed to the program: it has a character outside code page 1252, the system'"'"'s ANSI code page, in which the program gets its command line (see autosig-host --help)" ] &&
+         [ ! -s "$WORK/out" ] && [ "$(stores)" = "$sum" ]'
+done <<CASES
+$O/store|fire "$O/store" --folder Business "$O/store/Inbox/Plain note.txt"
+$O/store|check "$O/store"
+$O/store|configure "$O/store" --choose 1
+$S/Inbox/日本.txt|fire "$S" --folder Business "$S/Inbox/日本.txt"
+日本|fire "$S" --folder 日本 "$S/Inbox/Plain note.txt"
+$O|demo --examples "$O"
+CASES
+
 # A store whose own path has a letter of the code page outside ASCII: locked, read and written.
 J="$WORK/Jürgen/store"
 mkdir -p "$WORK/Jürgen" && cp -a "$EXAMPLES/store" "$J"

@@ -26,6 +26,12 @@ demo|demo --examples "$EXAMPLES"
 --help|--help
 CASES
 
+# --version asks nothing of MAPI32.DLL: it answers however the program is set up.
+run bash "$RUN" --prefix "$PREFIX" --no-override --timeout 60 "$WORK/autosig-host.exe" --version
+check "--version with Wine's own MAPI32.DLL prints the version, 1.0.0.1, and the commit" \
+    '[ $rc -eq 0 ] && [ "$(head -n1 "$WORK/out")" = "autosig-host 1.0.0.1" ] && grep -qx "commit: .*" "$WORK/out" &&
+     [ "$(wc -l <"$WORK/out")" -eq 2 ] && ! grep -q $'"'"'\r'"'"' "$WORK/out"'
+
 check "the messages are unchanged" '[ "$(messages_sum "$WORK/store")" = "$before" ]' \
     '$(diff <(echo "$before") <(messages_sum "$WORK/store"))'
 finish_tests

@@ -19,6 +19,7 @@ printf 'beside\r\n' >"$P/box/Plain note.txt"
 printf 'elsewhere\r\n' >"$P/box/elsewhere/a.txt"
 ln -s store "$P/box/link"
 ln -s ../../elsewhere/a.txt "$S/Inbox/Link.txt"
+ln -s "Plain note.txt" "$S/Inbox/Alias.txt"
 ln -s ../../elsewhere "$S/Inbox/Out"
 ln -s ../elsewhere "$S/Out"
 ln -s ../../elsewhere "$S/Signature/Linked"
@@ -40,9 +41,10 @@ the store's own folder, named with a "."|$S|$S/.|$S/.: not a message of the stor
 a file beside the store|$S|$P/box/store.txt|$P/box/store.txt: not a message of the store $S
 a ".." that leaves the store|$S|$S/Inbox/../../store.txt|$S/Inbox/../../store.txt: not a message of the store $S
 a ".." to the folder above|$S|$S/../../above.txt|$S/../../above.txt: not a message of the store $S
-a message that is a symbolic link out of it|$S|$S/Inbox/Link.txt|$S/Inbox/Link: no such message in the store ($S/Inbox/Link.txt is a symbolic link, which is not part of the store)
-a folder on the path that is a symbolic link|$S|$S/Inbox/Out/a.txt|$S/Inbox/Out/a.txt: no such message in the store ($S/Inbox/Out is a symbolic link, which is not part of the store)
-a top folder that is a symbolic link|$S|$S/Out/a.txt|$S/Out/a.txt: no such message in the store ($S/Out is a symbolic link, which is not part of the store)
+a message that is a symbolic link out of it|$S|$S/Inbox/Link.txt|$S/Inbox/Link.txt: a symbolic link, which the store skips: no message of the store
+a message that is a symbolic link to one of the store, named without its extension|$S|$S/Inbox/Alias|$S/Inbox/Alias.txt: a symbolic link, which the store skips: no message of the store
+a folder on the path that is a symbolic link|$S|$S/Inbox/Out/a.txt|$S/Inbox/Out/a.txt: no such message in the store ($S/Inbox/Out is a symbolic link, which the store skips)
+a top folder that is a symbolic link|$S|$S/Out/a.txt|$S/Out/a.txt: no such message in the store ($S/Out is a symbolic link, which the store skips)
 a ".." after a symbolic link, which the system takes beside the store|$S|$S/Inbox/Out/../Plain note.txt|$S/Inbox/Out/../Plain note.txt: not a message of the store $S ($S/Inbox/Out is a symbolic link, so the ".." after it leads to its target's parent)
 a folder, named with a trailing slash|$S|$S/Inbox/|$S/Inbox/: not a message: it names a folder
 a store whose ".." comes after a symbolic link|$S/Inbox/Out/..|$S/Inbox/Plain note.txt|$S/Inbox/Out/..: not a store: $S/Inbox/Out is a symbolic link, so the ".." after it leads to its target's parent; give the path without it
