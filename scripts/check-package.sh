@@ -107,7 +107,7 @@ MARKDOWN = [("a code mark", r"`"), ("bold", r"\*\*"), ("emphasis", r"(?<![\w*])\
 # DLLs are on every machine.
 ABSENT = [("the README", r"\bREADME\b(?!\.txt)"), ("a folder of scripts", r"\bscripts[/\\]"),
           ("the docs folder", r"\bdocs[/\\]"), ("a build folder", r"\bbuild[/\\]"),
-          ("a Markdown file", r"\w\.md\b"), ("a picture", r"\.(png|jpe?g|gif|bmp|svg)\b|\[picture"),
+          ("a Markdown file", r"\b[\w.-]+\.md\b"), ("a picture", r"\.(png|jpe?g|gif|bmp|svg)\b|\[picture"),
           ("the build's cmake", r"\b[Cc][Mm]ake\w*|\bctest\b"),
           ("a script", r"\b[\w.-]+\.(sh|py)\b")]
 for path in paths:
@@ -126,7 +126,7 @@ for path in paths:
                 if bad:
                     print(f"{path}:{number}: byte 0x{bad[0]:02X} outside ASCII, and no UTF-8 byte order mark at the start")
         continue
-    text = data.decode("utf-8-sig" if bom else "latin-1")
+    text = data.decode("utf-8-sig" if bom else "latin-1", errors="replace")
     for number, line in enumerate(text.replace("\r\n", "\n").split("\n"), 1):
         if name == "width" and len(line) > 78:
             print(f"{path}:{number}: {len(line)} columns: {line}")
