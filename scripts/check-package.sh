@@ -74,19 +74,77 @@ for heading in Installing "Removing it" Troubleshooting "The action is not offer
 done
 ((${#missing[@]} == 0)) && pass "$what" || fail "$what" "no ${missing[*]}"
 
-what="INSTALL.txt keeps every word of docs/install.md"
-# Words as a reader sees them: the Markdown marks and a picture's file name are not words.
+what="INSTALL.txt keeps every word of docs/install.md meant for the download"
+# Words as a reader sees them: the Markdown marks are not words, and a picture and a passage for the
+# repository only are not in the download.
 lost=$(python3 - "$root/docs/install.md" "$top/INSTALL.txt" <<'PY'
 import collections, re, sys
 def words(text):
-    text = re.sub(r"!\[([^\]]*)\]\([^)]*\)", r"\1", text)
+    text = re.sub(r"<!-- repository only -->.*?<!-- end -->", "", text, flags=re.S)
+    text = re.sub(r"!\[([^\]]*)\]\([^)]*\)", "", text)
     text = re.sub(r"^\|?[-| ]+\|?$", "", text, flags=re.M)  # a table's rule line
-    return collections.Counter(re.sub(r"[#|\[\]()]", " ", re.sub(r"[`*]", "", text)).split())
+    # A table's columns are named beside each value ("what it is: ..."), the colon no word of its own.
+    return collections.Counter(re.sub(r"[#|\[\]():]", " ", re.sub(r"[`*]", "", text)).split())
 guide, text = (words(open(p, encoding="utf-8").read().replace("\r", "")) for p in sys.argv[1:])
 print(" ".join(f"'{w}' ({n} of {guide[w]})" for w, n in sorted((guide - text).items())))
 PY
 )
 [[ -z $lost ]] && pass "$what" || fail "$what" "expected every word, these are missing: $lost"
+
+# The texts as a Windows user reads them, in Notepad, from the download alone. Each check prints
+# every line it found at fault, as FILE:LINE.
+texts=(INSTALL.txt CHANGELOG.txt LICENSE.txt NOTICE.txt preview/README.txt)
+text_check() {  # NAME WHAT FILE...: runs the check NAME of the script below on the files
+    local name=$1 what=$2 found
+    shift 2
+    found=$(cd "$top" && python3 - "$name" "$@" <<'PY'
+import re, sys
+name, paths = sys.argv[1], sys.argv[2:]
+MARKDOWN = [("a code mark", r"`"), ("bold", r"\*\*"), ("emphasis", r"(?<![\w*])\*[^*\s][^*]*\*(?![\w*])"),
+            ("a link", r"\[[^\]]*\]\([^)]*\)"), ("a picture", r"!\["), ("a heading", r"^#{1,6} "),
+            ("a table's pipe", r"^\s*\||\s\|\s"), ("a code fence", r"^\s*```"), ("an HTML comment", r"<!--")]
+# What the repository has and the download lacks; the preview's README.txt is in it, the system's
+# DLLs are on every machine.
+ABSENT = [("the README", r"\bREADME\b(?!\.txt)"), ("a folder of scripts", r"\bscripts[/\\]"),
+          ("the docs folder", r"\bdocs[/\\]"), ("a build folder", r"\bbuild[/\\]"),
+          ("a Markdown file", r"\b[\w.-]+\.md\b"), ("a picture", r"\.(png|jpe?g|gif|bmp|svg)\b|\[picture"),
+          ("the build's cmake", r"\b[Cc][Mm]ake\w*|\bctest\b"),
+          ("a script", r"\b[\w.-]+\.(sh|py)\b")]
+for path in paths:
+    data = open(path, "rb").read()
+    bom = data.startswith(b"\xef\xbb\xbf")
+    if name == "encoding":
+        if bom:
+            try:
+                data.decode("utf-8")
+            except UnicodeDecodeError as e:
+                line = data[: e.start].count(b"\n") + 1
+                print(f"{path}:{line}: not UTF-8 at byte {e.start} (0x{data[e.start]:02X}), though it starts with a byte order mark")
+        else:
+            for number, line in enumerate(data.split(b"\n"), 1):
+                bad = [b for b in line if b >= 0x80]
+                if bad:
+                    print(f"{path}:{number}: byte 0x{bad[0]:02X} outside ASCII, and no UTF-8 byte order mark at the start")
+        continue
+    text = data.decode("utf-8-sig" if bom else "latin-1", errors="replace")
+    for number, line in enumerate(text.replace("\r\n", "\n").split("\n"), 1):
+        if name == "width" and len(line) > 78:
+            print(f"{path}:{number}: {len(line)} columns: {line}")
+        for what, pattern in MARKDOWN if name == "markdown" else ABSENT if name == "absent" else []:
+            m = re.search(pattern, line)
+            if m:
+                print(f"{path}:{number}: {what} ({m[0]!r}): {line.strip()}")
+PY
+)
+    [[ -z $found ]] && pass "$what" || fail "$what" "expected none, found:"$'\n'"$found"
+}
+text_check encoding "the texts are ASCII, or UTF-8 starting with a byte order mark (the oldest Notepad reads both)" \
+    "${texts[@]}" SHA256SUMS
+text_check width "no line of the texts is wider than 78 columns" "${texts[@]}"
+text_check markdown "the texts carry no Markdown marks (code marks, bold, emphasis, links, pictures, headings, tables)" \
+    "${texts[@]}"
+text_check absent "the texts name no file, folder or command that the download lacks (README, scripts, docs, .md, pictures, cmake, build)" \
+    "${texts[@]}"
 
 what="LICENSE.txt is the repository's LICENSE"
 cmp -s <(tr -d '\r' <"$top/LICENSE.txt") "$root/LICENSE" && pass "$what" || fail "$what" "differs or missing"

@@ -45,15 +45,21 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 top=$stage/$name
 mkdir -p "$top/preview/examples"
-# Text for Windows users: CRLF line ends.
-crlf() { sed -e "s|@VERSION@|$version|g" -e "s|@COMMIT@|$commit|g" -e 's/$/\r/'; }
+# Text for Windows users: CRLF line ends, and a text beyond ASCII is UTF-8 with a byte order mark,
+# which is how the Notepad of the oldest systems knows it from the ANSI code page.
+text() {
+    sed -e "s|@VERSION@|$version|g" -e "s|@COMMIT@|$commit|g" -e 's/$/\r/' >"$1"
+    if LC_ALL=C grep -qP '[\x80-\xFF]' "$1"; then
+        { printf '\xEF\xBB\xBF'; cat "$1"; } >"$1.bom" && mv "$1.bom" "$1"
+    fi
+}
 cp "$from/autosig.dll" "$top/"
-python3 "$root/scripts/guide-text.py" --title-prefix "autosig $version - " "$root/docs/install.md" | crlf >"$top/INSTALL.txt"
-python3 "$root/scripts/guide-text.py" "$root/CHANGELOG.md" | crlf >"$top/CHANGELOG.txt"
-crlf <"$root/LICENSE" >"$top/LICENSE.txt"
-crlf <"$root/packaging/NOTICE.txt" >"$top/NOTICE.txt"
+python3 "$root/scripts/guide-text.py" --title-prefix "autosig $version - " "$root/docs/install.md" | text "$top/INSTALL.txt"
+python3 "$root/scripts/guide-text.py" "$root/CHANGELOG.md" | text "$top/CHANGELOG.txt"
+text "$top/LICENSE.txt" <"$root/LICENSE"
+text "$top/NOTICE.txt" <"$root/packaging/NOTICE.txt"
 cp "$from/autosig-host.exe" "$from/MAPI32.DLL" "$from/autosig.dll" "$top/preview/"
-crlf <"$root/packaging/preview-README.txt" >"$top/preview/README.txt"
+text "$top/preview/README.txt" <"$root/packaging/preview-README.txt"
 cp -r "$root/examples/store" "$top/preview/examples/"
 (cd "$top" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs -d '\n' sha256sum >SHA256SUMS)
 
