@@ -199,9 +199,59 @@ void HtmlSignature(const FileSeen& f, Report& report)
                 "plain-text body gets its tags as text; use this set in rules on HTML messages");
 }
 
+// A byte order mark or UTF-16 text: the action copies the signature's bytes as they are, so the
+// mark (or every other byte a zero) goes into the body.
+void ByteOrderMark(const FileSeen& f, Report& report)
+{
+    if (!f.head) return;
+    const std::string& h = *f.head;
+    const auto starts = [&h](const char* sz) { return h.compare(0, std::strlen(sz), sz) == 0; };
+    std::string what;
+    if (starts("\xEF\xBB\xBF"))
+        what = "starts with a UTF-8 byte order mark (EF BB BF)";
+    else if (starts("\xFF\xFE") || starts("\xFE\xFF"))
+        what = std::string("is UTF-16 text (a byte order mark ") + (h[0] == '\xFF' ? "FF FE" : "FE FF") + ")";
+    else if (h.size() >= 2) {
+        bool fEvenZero = true, fOddZero = true;
+        for (size_t i = 0; i < h.size(); ++i) (i % 2 ? fOddZero : fEvenZero) &= h[i] == '\0';
+        if (fEvenZero || fOddZero) what = "is UTF-16 text (a zero byte at every other position)";
+    }
+    if (!what.empty())
+        report.Finding(f.path,
+            what + ": the action copies a signature's bytes into the body as they are, so they show there as "
+                   "stray characters; save it as plain text in code page 1252 (ANSI) without a byte order mark");
+}
+
+// Where a plain signature holds what an HTML view takes for markup: "<" before a letter, "/" or
+// "!", or "&" before a letter. npos when nowhere.
+size_t MarkupAt(const std::string& head)
+{
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    for (size_t i = 0; i + 1 < head.size(); ++i) {
+        const char next = head[i + 1];
+        if ((head[i] == '<' && (letter(next) || next == '/' || next == '!')) || (head[i] == '&' && letter(next)))
+            return i;
+    }
+    return std::string::npos;
+}
+
+void MarkupInPlainSignature(const FileSeen& f, Report& report)
+{
+    if (!f.head || HoldsMarker(*f.head) || LooksLikeHtml(*f.head)) return;
+    const size_t at = MarkupAt(*f.head);
+    if (at == std::string::npos) return;
+    report.Note(f.path,
+        "plain text that an HTML view takes for markup (\"" + f.head->substr(at, 2) + "\" at byte " +
+            std::to_string(at) +
+            "): a message with an HTML body gets it as it is, where a tag-like part such as an address in "
+            "<...> disappears and an &-name turns into another character; write it as an HTML signature (" +
+            c_szHtmlMarker + ", &lt; and &amp;) or use this set in rules on plain-text messages");
+}
+
 using FileCheck = void (*)(const FileSeen&, Report&);
 const FileCheck kFileChecks[] = {CapitalExtension, NotASignature, Unreadable, MsgWithContent, ReadOnlySignature,
-    MessageInSignatureFolder, MessageInsideSet, EmptySignature, NearHtmlMarker, HtmlSignature};
+    MessageInSignatureFolder, MessageInsideSet, EmptySignature, ByteOrderMark, NearHtmlMarker, HtmlSignature,
+    MarkupInPlainSignature};
 
 // --- Every folder, after its entries ---
 
