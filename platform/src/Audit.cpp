@@ -8,6 +8,9 @@
 //   OpenMsgStore                  "<target> ui=<window> iid=<IID name|null>"
 //   OpenEntry                     "<target> iid=<IID name|null>"; target "message:x", "folder:x" or "invalid"
 //   OpenProperty                  "<tag> <IID name|null> <STGM_READ|STGM_WRITE|STGM_READWRITE>"
+//   MAPIInitialize                "version=<n>" or "null" (flags: MAPIINIT_0's)
+//   MAPILogonEx                   "profile=<\"name\"|null|(wide)> password=<given|null> ui=<window>"
+//   IMAPISession::Logoff          "ui=<window>"
 //   SetProps                      "<tag>=<value>", comma-separated
 //   IStream::Seek                 the offset (flags: the origin)
 //   IStream::Write                the bytes, for writes of up to 1024 bytes (rows: the byte count)
@@ -17,7 +20,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "Internal.h"
+#include "Provider.h"
 #include "TableBehaviour.h"
 #include "standin/audit.h"
 
@@ -170,6 +173,7 @@ void Reset()
     detail::ResetUi();
     detail::ResetTableBehaviour();
     detail::ResetOpened();
+    detail::ResetLogon();
 }
 
 const std::vector<Call>& Calls()
@@ -208,6 +212,16 @@ void FailCall(size_t index, HRESULT hr)
 void FailOn(const std::string& op, int nth, HRESULT hr)
 {
     L().opFaults.push_back({op, nth, hr});
+}
+
+void FailNextInitialize(HRESULT hr)
+{
+    FailOn("MAPIInitialize", L().seen["MAPIInitialize"] + 1, hr);
+}
+
+void FailNextLogon(HRESULT hr)
+{
+    FailOn("MAPILogonEx", L().seen["MAPILogonEx"] + 1, hr);
 }
 
 void ErrorProp(ULONG tag, SCODE err)

@@ -21,7 +21,7 @@ public:
         LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues, LPSPropValue* lppPropArray) override
     {
         return GetPropsOf(*this, "IMAPIFolder::GetProps", lpPropTagArray, ulFlags, lpcValues, lppPropArray,
-            {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_CONTENT_COUNT, PR_OBJECT_TYPE},
+            {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_CONTENT_COUNT, PR_OBJECT_TYPE, PR_ACCESS},
             [this](ULONG tag) { return FolderProp(world, store, *folder, tag); });
     }
 
@@ -53,30 +53,33 @@ public:
     {
         return Unsupported("GetSearchCriteria");
     }
-    STDMETHODIMP CreateMessage(LPCIID, ULONG, LPMESSAGE*) override { return Unsupported("CreateMessage"); }
-    STDMETHODIMP CopyMessages(LPENTRYLIST, LPCIID, LPVOID, ULONG, LPMAPIPROGRESS, ULONG) override
+    STDMETHODIMP CreateMessage(LPCIID, ULONG ulFlags, LPMESSAGE*) override
     {
-        return Unsupported("CopyMessages");
+        return Unsupported("CreateMessage", ulFlags);
     }
-    STDMETHODIMP DeleteMessages(LPENTRYLIST, ULONG, LPMAPIPROGRESS, ULONG) override
+    STDMETHODIMP CopyMessages(LPENTRYLIST, LPCIID, LPVOID, ULONG, LPMAPIPROGRESS, ULONG ulFlags) override
     {
-        return Unsupported("DeleteMessages");
+        return Unsupported("CopyMessages", ulFlags);
     }
-    STDMETHODIMP CreateFolder(ULONG, LPTSTR, LPTSTR, LPCIID, ULONG, LPMAPIFOLDER*) override
+    STDMETHODIMP DeleteMessages(LPENTRYLIST, ULONG, LPMAPIPROGRESS, ULONG ulFlags) override
     {
-        return Unsupported("CreateFolder");
+        return Unsupported("DeleteMessages", ulFlags);
     }
-    STDMETHODIMP CopyFolder(ULONG, LPENTRYID, LPCIID, LPVOID, LPTSTR, ULONG, LPMAPIPROGRESS, ULONG) override
+    STDMETHODIMP CreateFolder(ULONG, LPTSTR, LPTSTR, LPCIID, ULONG ulFlags, LPMAPIFOLDER*) override
     {
-        return Unsupported("CopyFolder");
+        return Unsupported("CreateFolder", ulFlags);
     }
-    STDMETHODIMP DeleteFolder(ULONG, LPENTRYID, ULONG, LPMAPIPROGRESS, ULONG) override
+    STDMETHODIMP CopyFolder(ULONG, LPENTRYID, LPCIID, LPVOID, LPTSTR, ULONG, LPMAPIPROGRESS, ULONG ulFlags) override
     {
-        return Unsupported("DeleteFolder");
+        return Unsupported("CopyFolder", ulFlags);
     }
-    STDMETHODIMP SetReadFlags(LPENTRYLIST, ULONG, LPMAPIPROGRESS, ULONG) override
+    STDMETHODIMP DeleteFolder(ULONG, LPENTRYID, ULONG, LPMAPIPROGRESS, ULONG ulFlags) override
     {
-        return Unsupported("SetReadFlags");
+        return Unsupported("DeleteFolder", ulFlags);
+    }
+    STDMETHODIMP SetReadFlags(LPENTRYLIST, ULONG, LPMAPIPROGRESS, ULONG ulFlags) override
+    {
+        return Unsupported("SetReadFlags", ulFlags);
     }
     STDMETHODIMP GetMessageStatus(ULONG, LPENTRYID, ULONG, ULONG*) override { return Unsupported("GetMessageStatus"); }
     STDMETHODIMP SetMessageStatus(ULONG, LPENTRYID, ULONG, ULONG, ULONG*) override
@@ -84,7 +87,10 @@ public:
         return Unsupported("SetMessageStatus");
     }
     STDMETHODIMP SaveContentsSort(LPSSortOrderSet, ULONG) override { return Unsupported("SaveContentsSort"); }
-    STDMETHODIMP EmptyFolder(ULONG, LPMAPIPROGRESS, ULONG) override { return Unsupported("EmptyFolder"); }
+    STDMETHODIMP EmptyFolder(ULONG, LPMAPIPROGRESS, ULONG ulFlags) override
+    {
+        return Unsupported("EmptyFolder", ulFlags);
+    }
 
 private:
     World* world;

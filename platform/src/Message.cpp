@@ -143,6 +143,7 @@ OptValue MessageData::Prop(ULONG tag) const
     case PR_ENTRYID: return Value::Binary(entryId);
     case PR_DISPLAY_NAME_A: return Value::String(source->name);
     case PR_OBJECT_TYPE: return Value::Long(MAPI_MESSAGE);
+    case PR_ACCESS: return Value::Long(static_cast<LONG>(MessageAccess(*source)));
     case PR_BODY_A:
     case PR_BODY_HTML_A: {
         const std::optional<std::string>& v = *Get(tag);
@@ -170,7 +171,8 @@ STDMETHODIMP MessageObject::GetProps(
     LPSPropTagArray lpPropTagArray, ULONG ulFlags, ULONG* lpcValues, LPSPropValue* lppPropArray)
 {
     return GetPropsOf(*this, "IMessage::GetProps", lpPropTagArray, ulFlags, lpcValues, lppPropArray,
-        {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_OBJECT_TYPE, PR_BODY_A, PR_BODY_HTML_A, PR_RTF_COMPRESSED, PR_RTF_IN_SYNC},
+        {PR_ENTRYID, PR_DISPLAY_NAME_A, PR_OBJECT_TYPE, PR_ACCESS, PR_BODY_A, PR_BODY_HTML_A, PR_RTF_COMPRESSED,
+            PR_RTF_IN_SYNC},
         [this](ULONG tag) { return data->Prop(tag); });
 }
 
@@ -269,33 +271,33 @@ STDMETHODIMP MessageObject::GetAttachmentTable(ULONG, LPMAPITABLE*)
 {
     return Unsupported("GetAttachmentTable");
 }
-STDMETHODIMP MessageObject::OpenAttach(ULONG, LPCIID, ULONG, LPATTACH*)
+STDMETHODIMP MessageObject::OpenAttach(ULONG, LPCIID, ULONG ulFlags, LPATTACH*)
 {
-    return Unsupported("OpenAttach");
+    return Unsupported("OpenAttach", ulFlags);
 }
-STDMETHODIMP MessageObject::CreateAttach(LPCIID, ULONG, ULONG*, LPATTACH*)
+STDMETHODIMP MessageObject::CreateAttach(LPCIID, ULONG ulFlags, ULONG*, LPATTACH*)
 {
-    return Unsupported("CreateAttach");
+    return Unsupported("CreateAttach", ulFlags);
 }
-STDMETHODIMP MessageObject::DeleteAttach(ULONG, ULONG, LPMAPIPROGRESS, ULONG)
+STDMETHODIMP MessageObject::DeleteAttach(ULONG, ULONG, LPMAPIPROGRESS, ULONG ulFlags)
 {
-    return Unsupported("DeleteAttach");
+    return Unsupported("DeleteAttach", ulFlags);
 }
 STDMETHODIMP MessageObject::GetRecipientTable(ULONG, LPMAPITABLE*)
 {
     return Unsupported("GetRecipientTable");
 }
-STDMETHODIMP MessageObject::ModifyRecipients(ULONG, LPADRLIST)
+STDMETHODIMP MessageObject::ModifyRecipients(ULONG ulFlags, LPADRLIST)
 {
-    return Unsupported("ModifyRecipients");
+    return Unsupported("ModifyRecipients", ulFlags);
 }
-STDMETHODIMP MessageObject::SubmitMessage(ULONG)
+STDMETHODIMP MessageObject::SubmitMessage(ULONG ulFlags)
 {
-    return Unsupported("SubmitMessage");
+    return Unsupported("SubmitMessage", ulFlags);
 }
-STDMETHODIMP MessageObject::SetReadFlag(ULONG)
+STDMETHODIMP MessageObject::SetReadFlag(ULONG ulFlags)
 {
-    return Unsupported("SetReadFlag");
+    return Unsupported("SetReadFlag", ulFlags);
 }
 
 IMessage* NewMessage(World* world, Store* store, Message* message, bool fWritable)

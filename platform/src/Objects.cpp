@@ -44,9 +44,9 @@ CallEntry ObjectBase::EnterLogged(const char* op, ULONG flags, LONG rows, const 
     return e;
 }
 
-HRESULT ObjectBase::NoSupport(const char* op, HRESULT hr)
+HRESULT ObjectBase::NoSupport(const char* op, HRESULT hr, ULONG flags)
 {
-    const CallEntry e = Enter(op);
+    const CallEntry e = Enter(op, flags);
     return Done(e, e.fault != S_OK ? e.fault : hr);
 }
 

@@ -38,8 +38,9 @@ public:
         if (!Recording()) return {0, S_OK};
         return EnterLogged(op, flags, rows, std::string());
     }
-    // A method the stand-in does not offer: logged, MAPI_E_NO_SUPPORT (or the fault).
-    HRESULT NoSupport(const char* op, HRESULT hr = MAPI_E_NO_SUPPORT);
+    // A method the stand-in does not offer: logged (with its flags, for one that takes them),
+    // MAPI_E_NO_SUPPORT (or the fault).
+    HRESULT NoSupport(const char* op, HRESULT hr = MAPI_E_NO_SUPPORT, ULONG flags = 0);
 
     // Whether p is a live stand-in object; false, and a problem, otherwise (while recording).
     static bool Check(const ObjectBase* p, const char* op);

@@ -63,6 +63,7 @@ std::string TagName(ULONG tag)
     case PR_BODY_HTML_A: return "PR_BODY_HTML_A";
     case PR_RTF_IN_SYNC: return "PR_RTF_IN_SYNC";
     case PR_OBJECT_TYPE: return "PR_OBJECT_TYPE";
+    case PR_ACCESS: return "PR_ACCESS";
     default: {
         char sz[16];
         std::snprintf(sz, sizeof(sz), "0x%08X", static_cast<unsigned>(tag));

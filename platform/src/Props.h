@@ -43,19 +43,20 @@ class PropObject : public ComObject<Iface> {
 public:
     using ComObject<Iface>::ComObject;
     STDMETHODIMP GetLastError(HRESULT, ULONG, LPMAPIERROR*) override { return Unsupported("GetLastError"); }
-    STDMETHODIMP SaveChanges(ULONG) override { return Unsupported("SaveChanges"); }
+    STDMETHODIMP SaveChanges(ULONG ulFlags) override { return Unsupported("SaveChanges", ulFlags); }
     STDMETHODIMP GetPropList(ULONG, LPSPropTagArray*) override { return Unsupported("GetPropList"); }
     STDMETHODIMP OpenProperty(ULONG, LPCIID, ULONG, ULONG, LPUNKNOWN*) override { return Unsupported("OpenProperty"); }
     STDMETHODIMP SetProps(ULONG, LPSPropValue, LPSPropProblemArray*) override { return Unsupported("SetProps"); }
     STDMETHODIMP DeleteProps(LPSPropTagArray, LPSPropProblemArray*) override { return Unsupported("DeleteProps"); }
-    STDMETHODIMP CopyTo(
-        ULONG, LPCIID, LPSPropTagArray, ULONG, LPMAPIPROGRESS, LPCIID, LPVOID, ULONG, LPSPropProblemArray*) override
+    STDMETHODIMP CopyTo(ULONG, LPCIID, LPSPropTagArray, ULONG, LPMAPIPROGRESS, LPCIID, LPVOID, ULONG ulFlags,
+        LPSPropProblemArray*) override
     {
-        return Unsupported("CopyTo");
+        return Unsupported("CopyTo", ulFlags);
     }
-    STDMETHODIMP CopyProps(LPSPropTagArray, ULONG, LPMAPIPROGRESS, LPCIID, LPVOID, ULONG, LPSPropProblemArray*) override
+    STDMETHODIMP CopyProps(
+        LPSPropTagArray, ULONG, LPMAPIPROGRESS, LPCIID, LPVOID, ULONG ulFlags, LPSPropProblemArray*) override
     {
-        return Unsupported("CopyProps");
+        return Unsupported("CopyProps", ulFlags);
     }
     STDMETHODIMP GetNamesFromIDs(LPSPropTagArray*, LPGUID, ULONG, ULONG*, LPMAPINAMEID**) override
     {
@@ -67,7 +68,10 @@ public:
     }
 
 protected:
-    HRESULT Unsupported(const char* szMethod) { return this->NoSupport(this->Op(szMethod).c_str()); }
+    HRESULT Unsupported(const char* szMethod, ULONG ulFlags = 0)
+    {
+        return this->NoSupport(this->Op(szMethod).c_str(), MAPI_E_NO_SUPPORT, ulFlags);
+    }
 };
 
 std::string TagName(ULONG tag);

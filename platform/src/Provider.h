@@ -25,6 +25,8 @@ struct World::Impl {
     std::vector<Entry> entries;
     std::unordered_map<const void*, uint32_t> serials;
 
+    ~Impl();  // the world is no longer one a logon may open
+
     std::string IdOf(char kind, void* p, Store* store);
     // The entry that the bytes identify, or null: unknown, malformed, or (while recording) gone
     // from the world since it was handed out.
@@ -35,12 +37,25 @@ struct World::Impl {
 namespace detail {
 
 World::Impl* NewWorldImpl(World* world);  // a new world's identifiers, numbered apart from the others'
+World* NewestWorld();                     // the newest world still alive, or null
+
+// Where MAPILogonEx finds the world it opens a session over: by default the newest world still
+// alive; a build of the DLL that serves a store of its own names its source, which answers S_OK
+// with the world (which must outlive its sessions) or the code the logon fails with. szProfile is
+// null when no profile was named.
+using LogonSource = HRESULT (*)(LPCSTR szProfile, World** ppWorld);
+void SetLogonSource(LogonSource source);
+void ResetLogon();
 
 std::string TargetName(const World::Impl::Entry* entry);
 
 OptValue StoreProp(World* world, Store& store, ULONG tag);
 OptValue FolderProp(World* world, Store* store, Folder& folder, ULONG tag);
 OptValue MessageRowProp(World* world, Store* store, Message& message, ULONG tag);
+// PR_ACCESS: what the user may do with a message (a read-only one: read it, no more), and with
+// any folder (everything).
+ULONG MessageAccess(const Message& message);
+ULONG FolderAccess();
 
 IMsgStore* NewStore(World* world, Store* store);
 IMAPIFolder* NewFolder(World* world, Store* store, Folder* folder);

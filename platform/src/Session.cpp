@@ -1,4 +1,4 @@
-// The session over a World: its stores table, OpenMsgStore and OpenEntry.
+// The session over a World: its stores table, OpenMsgStore, OpenEntry and Logoff.
 #include <new>
 
 #include "Provider.h"
@@ -75,7 +75,13 @@ public:
     }
     STDMETHODIMP EnumAdrTypes(ULONG, ULONG*, LPTSTR**) override { return NoSupport("IMAPISession::EnumAdrTypes"); }
     STDMETHODIMP QueryIdentity(ULONG*, LPENTRYID*) override { return NoSupport("IMAPISession::QueryIdentity"); }
-    STDMETHODIMP Logoff(ULONG_PTR, ULONG, ULONG) override { return NoSupport("IMAPISession::Logoff"); }
+    STDMETHODIMP Logoff(ULONG_PTR ulUIParam, ULONG ulFlags, ULONG) override
+    {
+        // The session's objects stay usable until released, as the platform's do.
+        const CallEntry e =
+            Enter("IMAPISession::Logoff", ulFlags, 0, [&] { return "ui=" + std::to_string(ulUIParam); });
+        return Done(e, e.fault);
+    }
     STDMETHODIMP SetDefaultStore(ULONG, ULONG, LPENTRYID) override
     {
         return NoSupport("IMAPISession::SetDefaultStore");

@@ -1,5 +1,6 @@
 // The world of stores, folders and messages, the entry identifiers that name them, and what each
 // kind of entry answers for its properties.
+#include <algorithm>
 #include <cstring>
 
 #include "Provider.h"
@@ -8,6 +9,13 @@ namespace standin {
 namespace {
 
 uint32_t g_worlds = 0;
+
+// The worlds alive, oldest first. Never destroyed: worlds may go during static destruction.
+std::vector<World::Impl*>& LiveWorlds()
+{
+    static auto* live = new std::vector<World::Impl*>;
+    return *live;
+}
 
 // The messages opened since Reset, with the world each lies in.
 std::vector<std::pair<const World*, const Message*>>& Opened()
@@ -125,11 +133,24 @@ bool World::Impl::Reachable(const Entry& entry) const
     }
 }
 
+World::Impl::~Impl()
+{
+    auto& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
 namespace detail {
 
 World::Impl* NewWorldImpl(World* world)
 {
-    return new World::Impl{world, ++g_worlds, {}, {}};
+    auto* impl = new World::Impl{world, ++g_worlds, {}, {}};
+    LiveWorlds().push_back(impl);
+    return impl;
+}
+
+World* NewestWorld()
+{
+    return LiveWorlds().empty() ? nullptr : LiveWorlds().back()->world;
 }
 
 void ResetOpened()
@@ -172,6 +193,7 @@ OptValue FolderProp(World* world, Store* store, Folder& folder, ULONG tag)
     case PR_CONTENT_COUNT:
         return Value::Long(static_cast<LONG>(folder.contentCount ? *folder.contentCount : folder.messages.size()));
     case PR_OBJECT_TYPE: return Value::Long(MAPI_FOLDER);
+    case PR_ACCESS: return Value::Long(static_cast<LONG>(FolderAccess()));
     default: return std::nullopt;
     }
 }
@@ -182,8 +204,20 @@ OptValue MessageRowProp(World* world, Store* store, Message& message, ULONG tag)
     case PR_ENTRYID: return Value::Binary(world->impl->IdOf('M', &message, store));
     case PR_DISPLAY_NAME_A: return Value::String(message.name);
     case PR_OBJECT_TYPE: return Value::Long(MAPI_MESSAGE);
+    case PR_ACCESS: return Value::Long(static_cast<LONG>(MessageAccess(message)));
     default: return std::nullopt;
     }
+}
+
+ULONG MessageAccess(const Message& message)
+{
+    return message.readOnly ? MAPI_ACCESS_READ : MAPI_ACCESS_MODIFY | MAPI_ACCESS_READ | MAPI_ACCESS_DELETE;
+}
+
+ULONG FolderAccess()
+{
+    return MAPI_ACCESS_MODIFY | MAPI_ACCESS_READ | MAPI_ACCESS_DELETE | MAPI_ACCESS_CREATE_HIERARCHY |
+        MAPI_ACCESS_CREATE_CONTENTS | MAPI_ACCESS_CREATE_ASSOCIATED;
 }
 
 HRESULT OpenEntryOf(ObjectBase& caller, const char* op, World* world, Store* scope, ULONG cbEntryID,
