@@ -276,6 +276,25 @@ bool DiskStore::LoadSignatures(const std::string* set, std::string& error)
     return !pSet || LoadMessages(FolderOf(pSet)->path, *pSet, error);
 }
 
+bool DiskStore::LoadAll(std::string& error)
+{
+    if (!LoadTree(root, *pTop, error)) return false;
+    pSignature = FirstMatch(*pTop, "Signature");
+    return true;
+}
+
+bool DiskStore::LoadTree(const fs::path& dir, standin::Folder& folder, std::string& error)
+{
+    if (!LoadMessages(dir, folder, error)) return false;
+    std::vector<DirEntry> entries;
+    if (!ListDirectory(dir, entries, error)) return false;
+    for (const DirEntry& e : entries) {
+        if (e.kind != DirEntry::Folder) continue;
+        if (!LoadTree(dir / e.name, AddFolder(folder, dir / e.name, e.storeName), error)) return false;
+    }
+    return true;
+}
+
 bool DiskStore::LoadMessages(const fs::path& dir, standin::Folder& folder, std::string& error)
 {
     std::vector<DirEntry> entries;

@@ -49,6 +49,11 @@ public:
     // for that name.
     bool LoadSignatures(const std::string* set, std::string& error);
 
+    // Loads the whole store, as a mail client's MAPI shows it: every folder at any depth, with its
+    // messages, whose bodies are read when they are opened; "Signature" is the first top folder of
+    // that name in any letter case.
+    bool LoadAll(std::string& error);
+
     // Loads the message that a path names (STEM.txt, STEM.html, STEM.msg or STEM), with the
     // folders on its way; null with a reason when it is outside the store, names no message or
     // cannot be read.
@@ -75,6 +80,7 @@ public:
 private:
     standin::Folder& AddFolder(standin::Folder& parent, const fs::path& path, const std::string& name);
     bool LoadMessages(const fs::path& dir, standin::Folder& folder, std::string& error);
+    bool LoadTree(const fs::path& dir, standin::Folder& folder, std::string& error);
     bool AddMessage(standin::Folder& folder, const fs::path& stem, std::string& error);
     bool ReadBodies(DiskMessage& message, std::string& error);
 

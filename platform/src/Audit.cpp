@@ -52,6 +52,8 @@ struct Log {
     ULONG readLimit = 0;
     bool fillBeyondReads = true;
     std::vector<std::string> problems;
+    void (*sink)(const detail::LoggedCall&) = nullptr;
+    std::map<size_t, detail::LoggedCall> pending;  // begun, not yet ended, while there is a sink
 };
 
 // Never destroyed: objects and buffers may be given back during static destruction.
@@ -81,12 +83,38 @@ CallEntry BeginCall(
     }
     if (l.calls.size() < kCallsKept)
         l.calls.push_back(Call{index, op, object, flags, rows, detail, S_OK, faultable, {}, {}});
+    if (l.sink) l.pending.emplace(index, LoggedCall{index, op, object, flags, detail, S_OK});
     return {index, fault};
+}
+
+void SetCallSink(void (*sink)(const LoggedCall& call))
+{
+    L().sink = sink;
+    L().pending.clear();
+}
+
+void FlushCallSink()
+{
+    Log& l = L();
+    if (!l.sink) return;
+    for (auto& [index, call] : l.pending) {
+        call.hr = static_cast<HRESULT>(0x8000000A);  // E_PENDING
+        l.sink(call);
+    }
+    l.pending.clear();
 }
 
 void EndCall(size_t index, HRESULT hr)
 {
     Log& l = L();
+    if (l.sink) {
+        const auto it = l.pending.find(index);
+        if (it != l.pending.end()) {
+            it->second.hr = hr;
+            l.sink(it->second);
+            l.pending.erase(it);
+        }
+    }
     if (index == 0 || index > l.calls.size()) return;
     l.calls[index - 1].hr = hr;
 }
@@ -155,6 +183,7 @@ HRESULT EndOutsideCall(const OutsideCall& call, HRESULT hr)
 
 void Reset()
 {
+    detail::FlushCallSink();
     Log& l = L();
     l.calls.clear();
     l.calls.shrink_to_fit();

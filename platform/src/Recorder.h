@@ -26,6 +26,19 @@ bool Recording();
 // a released object, a dialog left open by the script.
 void Problem(const std::string& what);
 
+// A build of the DLL that writes its call log out as it goes gives a sink here: it gets every
+// call as it ends (flags, detail and result), kept in the log or not; null: none. Calls begun and
+// not yet ended go to it by FlushCallSink, their result then E_PENDING.
+struct LoggedCall {
+    size_t index;
+    std::string op, object;
+    ULONG flags;
+    std::string detail;
+    HRESULT hr;
+};
+void SetCallSink(void (*sink)(const LoggedCall& call));
+void FlushCallSink();
+
 // Hooks of the parts of the stand-in, run by standin::Reset().
 void ResetUi();
 }  // namespace standin::detail
