@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Findings.h"
+#include "autosig/ActionRules.h"
 
 #ifndef PR_SUBJECT_A
 #define PR_SUBJECT_A PROP_TAG(PT_STRING8, 0x0037)
@@ -169,7 +170,7 @@ FileSeen Walker::SeeMessage(const SBinary* eid, const std::string& place, Level 
         return f;
     }
     // One Read of one chunk, as the action's first: its verdict on HTML is made on these bytes.
-    char buffer[200];
+    char buffer[cbSignatureChunk];
     ULONG cbRead = 0;
     hr = stream->Read(buffer, sizeof buffer, &cbRead);
     if (FAILED(hr)) {
