@@ -113,6 +113,13 @@ an entity name|printf 'Fish &chips' >Signature/Sales/a.txt
 comparisons and ampersands between blanks|printf 'a < b & c, 1<2' >Signature/Sales/a.txt
 CASES
 
+# The draw reaches the first 32768 signatures of a set: one more is the one finding of their number.
+F="$WORK/many"
+mkdir -p "$F/Signature/Many" "$F/Inbox"
+(cd "$F/Signature/Many" && for i in $(seq -w 1 32769); do echo "Signature $i" >"s$i.txt"; done)
+both_ways "32769 signatures in a set"
+rm -rf "$F"
+
 # A logon that does not happen: exit 3, one line with the reason and the MAPI error by name, and
 # nothing on standard output. MAPI missing: no MAPI32.DLL to load (none beside the program, Wine's
 # own not allowed), or Wine's own, whose MAPIInitialize fails without a mail client behind it.
@@ -133,6 +140,23 @@ no profile of the name given|AUTOSIG_STANDIN_LOGON=0x8004010F|no mail profile na
 the logon to the profile named refused|AUTOSIG_STANDIN_LOGON=0x80040111|the logon to the profile "Work" was refused (MAPILogonEx: MAPI_E_LOGON_FAILED)|"$LINT" --profile=Work
 no MAPI32.DLL to load|AUTOSIG_NONE=1|MAPI32.DLL could not be loaded (error 126): no MAPI mail client is installed|"$WORK/alone/$(basename "$CHECK")"
 Wine's own MAPI32.DLL, with no mail client behind it|AUTOSIG_NONE=1|MAPI could not be started (MAPIInitialize: MAPI_E_NOT_INITIALIZED)|--no-override "$WORK/alone/$(basename "$CHECK")"
+CASES
+# The command line: --help on standard output before any other complaint; a usage error exits 2
+# with one line and no logon.
+run bash "$RUN" --prefix "$PREFIX" --timeout 60 "$LINT" --bogus --help
+check "--help: exit 0, the usage and the exit statuses on standard output" \
+    '[ $rc -eq 0 ] && [ "$(head -n 1 "$WORK/out" | tr -d "\r")" = "usage: autosig-check [--profile NAME]" ] && grep -q "^  3  could not run" "$WORK/out" && [ ! -s "$WORK/err" ]'
+while IFS='|' read -r reason args; do
+    eval "set -- $args"
+    : >"$WORK/calls.log"
+    run bash "$RUN" --prefix "$PREFIX" --timeout 60 "$LINT" "$@"
+    check "usage: $args: exit 2, \"$reason\"" \
+        '[ $rc -eq 2 ] && [ ! -s "$WORK/out" ] && [ "$(tr -d "\r" <"$WORK/err")" = "autosig-check: $reason (see autosig-check --help)" ] && [ ! -s "$WORK/calls.log" ]'
+done <<'CASES'
+unknown option --bogus|--bogus=1
+extra argument "STORE" (autosig-check takes options only)|STORE
+--profile needs a profile name|--profile
+--profile given twice|--profile A --profile=B
 CASES
 : >"$WORK/calls.log"
 run bash "$RUN" --prefix "$PREFIX" --timeout 60 "$LINT" --profile Work
