@@ -64,20 +64,23 @@ const char szFireHelp[] =
 
 const char szCheckHelp[] =
     "usage: autosig-host check STORE\n"
-    "Tells, one line each with its path and what to do, what in STORE would stop or surprise a rule:\n"
-    "no \"Signature\" folder at the top, or one without sets; folders whose names differ only in letter\n"
-    "case (only one is ever used); set names longer than 259 characters (the dialog leaves them out);\n"
-    "empty sets; sets of more than 32768 signatures; signatures without a plain-text body; empty\n"
-    "signatures (only the separator is appended); signatures that look like HTML (<html in any letter\n"
-    "case, or <!doctype html) without an exact <html> or <HTML> in their first 200 bytes (their line\n"
-    "feeds become \"<BR>\"); read-only signatures (the action opens them for modification); files that\n"
-    "cannot be read; files the store skips (extensions in capitals, symbolic links, messages directly in\n"
-    "Signature or in a folder inside a set, .msg files with content, other files in Signature, names\n"
-    "outside code page 1252); temporary files left by interrupted runs. A line with \"note:\" tells\n"
-    "what works but may surprise: an HTML signature, whose tags a message with only a plain-text body\n"
-    "gets as text; notes alone leave the exit status 0. Reads the first 200 bytes of each signature\n"
-    "(where the action looks for the marker) and no other body, and goes on past whatever it cannot\n"
-    "read.\n" EXIT_STATUS_TEXT;
+    "Tells, one line each with its path and what to do, what in STORE would stop or surprise a rule: no\n"
+    "\"Signature\" folder at the top, or one without sets; a \"Signature\" folder below the top (never\n"
+    "used); folders whose names differ only in letter case (only one is ever used); set names longer\n"
+    "than 259 characters (the dialog leaves them out); empty sets; sets of more than 32768 signatures;\n"
+    "signatures without a plain-text body; empty signatures (only the separator is appended); signatures\n"
+    "that look like HTML (<html in any letter case, or <!doctype html) without an exact <html> or <HTML>\n"
+    "in their first 200 bytes (their line feeds become \"<BR>\"); signatures that start with a UTF-8 byte\n"
+    "order mark or are UTF-16 (a mark FF FE or FE FF, or a zero byte at every other position: the bytes\n"
+    "go into the body as they are); read-only signatures (the action opens them for modification); files\n"
+    "that cannot be read; files the store skips (extensions in capitals, symbolic links, messages\n"
+    "directly in Signature or in a folder inside a set, .msg files with content, other files in\n"
+    "Signature, names outside code page 1252); temporary files left by interrupted runs. A line with\n"
+    "\"note:\" tells what works but may surprise: an HTML signature, whose tags a message with only a\n"
+    "plain-text body gets as text; a plain signature with text an HTML view takes for markup (\"<\" before\n"
+    "a letter, \"/\" or \"!\", \"&\" before a letter: an address in <...> disappears from an HTML body); notes\n"
+    "alone leave the exit status 0. Reads the first 200 bytes of each signature (where the action looks\n"
+    "for the marker) and no other body, and goes on past whatever it cannot read.\n" EXIT_STATUS_TEXT;
 
 const char szDemoHelp[] =
     "usage: autosig-host demo [--keep] [--examples DIR] [--at SECONDS]\n"

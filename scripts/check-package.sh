@@ -29,14 +29,14 @@ trap 'rm -rf "$unpacked"' EXIT
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' "$zip" "$unpacked"
 top=$unpacked/$name
 
-expected=$( (printf '%s\n' autosig.dll INSTALL.txt LICENSE.txt CHANGELOG.txt NOTICE.txt SHA256SUMS preview/autosig-host.exe \
+expected=$( (printf '%s\n' autosig.dll autosig-check.exe INSTALL.txt LICENSE.txt CHANGELOG.txt NOTICE.txt SHA256SUMS preview/autosig-host.exe \
         preview/MAPI32.DLL preview/autosig.dll preview/README.txt
     cd "$root/examples" && find store -type f | sed 's|^|preview/examples/|') | LC_ALL=C sort)
 actual=$(cd "$unpacked" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | sed "s|^$name/||")
 what="one folder $name/ with exactly the expected files"
 [[ $actual == "$expected" ]] && pass "$what" || fail "$what" "$(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]' | paste -sd' ')"
 
-for pair in autosig.dll:autosig.dll preview/autosig.dll:autosig.dll preview/autosig-host.exe:autosig-host.exe \
+for pair in autosig.dll:autosig.dll autosig-check.exe:autosig-check.exe preview/autosig.dll:autosig.dll preview/autosig-host.exe:autosig-host.exe \
     preview/MAPI32.DLL:MAPI32.DLL; do
     what="${pair%%:*} is the build's ${pair#*:}"
     cmp -s "$top/${pair%%:*}" "$build/${pair#*:}" && pass "$what" || fail "$what" "differs or missing"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the Windows package, dist/autosig-<version>-win32.zip, from a clean mingw build: the DLL,
-# the install guide (docs/install.md as plain text), the license, the changelog, a notice,
+# Makes the Windows package, dist/autosig-<version>-win32.zip, from a clean mingw build: the DLL
+# and autosig-check.exe (the lint of the user's own store) at the top, the install guide (docs/install.md as plain text), the license, the changelog, a notice,
 # SHA256SUMS, and the preview (autosig-host.exe with the stand-in MAPI32.DLL and the sample store)
 # in a folder of its own. The version is the DLL's own file version, read from its version block.
 # The same sources give the same zip bytes: the entries come in a fixed order with fixed times (the
@@ -27,12 +27,13 @@ if [[ -z $from ]]; then
     rm -rf "$from"
     cmake -S "$root" -B "$from" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
         -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
-    cmake --build "$from" --target autosig autosig-host standin_mapi32 >/dev/null
+    cmake --build "$from" --target autosig autosig-host autosig-check standin_mapi32 >/dev/null
 fi
-for file in autosig.dll autosig-host.exe MAPI32.DLL; do
+for file in autosig.dll autosig-check.exe autosig-host.exe MAPI32.DLL; do
     [[ -f $from/$file ]] || { echo "package: $from/$file: not built" >&2; exit 1; }
 done
 bash "$root/scripts/check-dll.sh" "$from/autosig.dll" >/dev/null
+bash "$root/scripts/check-exe.sh" "$from/autosig-check.exe" >/dev/null
 
 version=$(python3 "$root/scripts/dll-version.py" "$from/autosig.dll")
 name=autosig-$version-win32
@@ -53,7 +54,9 @@ text() {
         { printf '\xEF\xBB\xBF'; cat "$1"; } >"$1.bom" && mv "$1.bom" "$1"
     fi
 }
-cp "$from/autosig.dll" "$top/"
+# autosig-check.exe at the top, not in preview\: beside the stand-in's MAPI32.DLL the loader would
+# take that one for the system's.
+cp "$from/autosig.dll" "$from/autosig-check.exe" "$top/"
 python3 "$root/scripts/guide-text.py" --title-prefix "autosig $version - " "$root/docs/install.md" | text "$top/INSTALL.txt"
 python3 "$root/scripts/guide-text.py" "$root/CHANGELOG.md" | text "$top/CHANGELOG.txt"
 text "$top/LICENSE.txt" <"$root/LICENSE"

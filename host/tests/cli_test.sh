@@ -414,6 +414,7 @@ a file in a set that is no signature|touch Signature/Sales/notes.doc|/Signature/
 a leftover temporary file|touch Signature/Sales/.autosig-Q1w2E3|/Signature/Sales/.autosig-Q1w2E3: a temporary file left by an interrupted fire
 two sets differing in letter case|mkdir Signature/sales && echo x >Signature/sales/b.txt|/Signature/sales: a signature set whose name differs from .*Signature/Sales only in letter case
 a second Signature folder|mkdir -p signature/X && echo x >signature/X/a.txt|/signature: a second "Signature" folder
+a "Signature" folder below the Inbox|mkdir -p Inbox/SIGNATURE/X && echo x >Inbox/SIGNATURE/X/a.txt|/Inbox/SIGNATURE: a "Signature" folder below the top of the store is never used
 a signature without a plain-text body|mv Signature/Sales/a.txt Signature/Sales/a.html|/Signature/Sales/a.html: a signature without a plain-text body
 an empty signature|: >Signature/Sales/a.txt|/Signature/Sales/a.txt: an empty signature: a fire that picks it appends only the separator line
 HTML with attributes but no marker|printf '<html lang="de"><p>Hi</p>\n</html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither <html> nor <HTML> in its first 200 bytes, so a message with an HTML body gets its line feeds as "<BR>"
@@ -422,6 +423,12 @@ a marker in another letter case|printf '<Html>Hi\n</Html>' >Signature/Sales/a.tx
 a marker in another letter case, in a code page 1252 body|printf '<Html>Gr\xfc\xdfe\n</Html>' >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
 a marker past the first 200 bytes|{ printf '<!doctype html>%185s<html>' ''; echo Hi; } >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
 a marker ending at byte 201|{ printf '<!doctype html>%180s<html>' ''; echo Hi; } >Signature/Sales/a.txt|/Signature/Sales/a.txt: looks like HTML but holds neither
+a UTF-8 byte order mark|printf '\xef\xbb\xbfAlex\n' >Signature/Sales/a.txt|/Signature/Sales/a.txt: starts with a UTF-8 byte order mark (EF BB BF): the action copies a signature's bytes into the body as they are
+UTF-16 with the mark FF FE|printf '\xff\xfeA\0l\0' >Signature/Sales/a.txt|/Signature/Sales/a.txt: is UTF-16 text (a byte order mark FF FE): the action copies
+UTF-16 with the mark FE FF|printf '\xfe\xff\0A\0l' >Signature/Sales/a.txt|/Signature/Sales/a.txt: is UTF-16 text (a byte order mark FE FF): the action copies
+UTF-16 without a mark, zeros at odd positions|printf 'A\0l\0e\0x\0\n\0' >Signature/Sales/a.txt|/Signature/Sales/a.txt: is UTF-16 text (a zero byte at every other position)
+UTF-16 without a mark, zeros at even positions|printf '\0A\0l\0e\0x' >Signature/Sales/a.txt|/Signature/Sales/a.txt: is UTF-16 text (a zero byte at every other position)
+UTF-16 past the first 200 bytes of zeros at odd positions|{ for i in $(seq 100); do printf 'a\0'; done; printf 'bc'; } >Signature/Sales/a.txt|/Signature/Sales/a.txt: is UTF-16 text (a zero byte at every other position)
 CASES
 # A signature with an exact marker in its first 200 bytes is HTML as the action sees it: a note,
 # which leaves the exit status 0.
@@ -436,6 +443,30 @@ done <<'CASES'
 <HTML> ending at byte 200|%194s<HTML>\nAlex
 <html> beside a near-marker|<!DOCTYPE html><html lang="de">\n<html>Alex</html>
 CASES
+# A plain signature (no marker) with what an HTML view takes for markup gets a note: "<" before a
+# letter, "/" or "!", or "&" before a letter. Other bytes that only look odd are no note, and a
+# stray zero byte does not make UTF-16. Row: the content, the note after "PATH: note: plain text
+# that an HTML view takes for markup " (empty: check says nothing).
+while IFS='|' read -r name content note; do
+    F="$WORK/finding"
+    rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Inbox"; printf "$content" >"$F/Signature/Sales/a.txt"
+    expected=${note:+$F/Signature/Sales/a.txt: note: plain text that an HTML view takes for markup $note}
+    run "$HOST" check "$F"
+    check "check on a plain signature: $name: exit 0, ${note:-nothing said}" \
+        '[ $rc -eq 0 ] && [ "$(head -c ${#expected} "$WORK/out")" = "$expected" ] && [ "$(wc -l <"$WORK/out")" -eq $([ -n "$note" ] && echo 1 || echo 0) ]'
+done <<'CASES'
+an address in angle brackets|Alex Sample <sales@example.org>\n|("<s" at byte 12): a message with an HTML body gets it as it is
+a closing tag|Alex</b>|("</" at byte 4)
+a comment|<!-- Alex -->|("<!" at byte 0)
+an entity name|Fish &chips|("&c" at byte 5)
+a markup at byte 198|%198s<b|("<b" at byte 198)
+a "<" at byte 199, its letter past the first 200 bytes|%199s<b|
+comparisons and ampersands between blanks|a < b & c, 1<2 &&3 <3 & ><|
+a single zero byte|Al\0ex|
+CASES
+run "$HOST" check --help
+check "check --help names the byte order mark and UTF-16 finding and the markup note" \
+    '[ $rc -eq 0 ] && tr "\n" " " <"$WORK/out" | grep -q "start with a UTF-8 byte order mark or are UTF-16" && tr "\n" " " <"$WORK/out" | grep -q "a plain signature with text an HTML view takes for markup"'
 F="$WORK/finding"
 rm -rf "$F"; mkdir -p "$F/Signature/Sales" "$F/Signature/Zed" "$F/Inbox"; printf 'x' >"$F/Signature/Sales/a.txt"
 printf 'x' >"$F/Inbox/A.txt"
