@@ -88,7 +88,8 @@ check "check names each name holding an undefined byte of code page 1252 as outs
 
 # An argument with a character outside code page 1252 reaches the program with "?" in its place:
 # it is named as given, with why it cannot be passed, before anything is read (exit 2). Row: the
-# argument named, the arguments.
+# argument named, the arguments. A letter the system would put a look-alike in place of (Ł, ź) is
+# outside as well: "Lódz" is another set.
 O="$WORK/日本"
 mkdir -p "$O" && cp -a "$EXAMPLES/store" "$O/store" && printf 'x\r\n' >"$S/Inbox/日本.txt"
 stores() { messages_sum "$O"; messages_sum "$S"; }
@@ -105,6 +106,7 @@ $O/store|check "$O/store"
 $O/store|configure "$O/store" --choose 1
 $S/Inbox/日本.txt|fire "$S" --folder Business "$S/Inbox/日本.txt"
 日本|fire "$S" --folder 日本 "$S/Inbox/Plain note.txt"
+Łódź|fire "$S" --folder Łódź "$S/Inbox/Plain note.txt"
 $O|demo --examples "$O"
 CASES
 
