@@ -129,18 +129,6 @@ std::string Folded(std::string name)
     return name;
 }
 
-Level SubLevel(Level level, bool fSignatureFolder)
-{
-    switch (level) {
-    case Level::Top: return fSignatureFolder ? Level::Signature : Level::Other;
-    case Level::Signature: return Level::Set;
-    case Level::Set:
-    case Level::InSet: return Level::InSet;
-    case Level::Other: break;
-    }
-    return Level::Other;
-}
-
 std::string Below(const std::string& place, Level level, const std::string& name)
 {
     return level == Level::Top ? name : place + "/" + name;
