@@ -4,6 +4,7 @@
 
 #include "Findings.h"
 #include "autosig/ActionRules.h"
+#include "mapi/NameRestriction.h"
 
 #ifndef PR_SUBJECT_A
 #define PR_SUBJECT_A PROP_TAG(PT_STRING8, 0x0037)
@@ -228,13 +229,8 @@ void Walker::WalkFolder(IMAPIFolder* folder, const std::string& place, const std
     if (SUCCEEDED(hr)) {
         CHAR szSignature[] = "Signature";
         SPropValue spvName{};
-        spvName.ulPropTag = PR_DISPLAY_NAME_A;
-        spvName.Value.lpszA = szSignature;
         SRestriction sres{};
-        sres.rt = RES_CONTENT;
-        sres.res.resContent.ulFuzzyLevel = FL_FULLSTRING | FL_IGNORECASE;
-        sres.res.resContent.ulPropTag = PR_DISPLAY_NAME_A;
-        sres.res.resContent.lpProp = &spvName;
+        SetNameRestriction(szSignature, spvName, sres);
         SizedSPropTagArray(cCols, matchCols) = {cCols, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
         hr = ReadTable(hierarchy.Get(), reinterpret_cast<LPSPropTagArray>(&matchCols), &sres, [&](const SRow& row) {
             const std::string eid = Bytes(row, iEid);
