@@ -22,6 +22,7 @@ namespace host {
 namespace {
 
 using lint::Level;
+using lint::SubLevel;
 
 // The subfolder the action takes for "Signature": the first whose name matches in any letter case.
 const DirEntry* SignatureFolder(const std::vector<DirEntry>& entries)
@@ -57,18 +58,6 @@ lint::FileSeen SeeFile(const fs::path& path, const std::string& name, Level leve
     std::string head;
     if (ReadHead(path, fSignature ? cbSignatureChunk : 0, head, f.unreadable) && fSignature) f.head = head;
     return f;
-}
-
-Level SubLevel(Level level, bool fSignatureFolder)
-{
-    switch (level) {
-    case Level::Top: return fSignatureFolder ? Level::Signature : Level::Other;
-    case Level::Signature: return Level::Set;
-    case Level::Set:
-    case Level::InSet: return Level::InSet;
-    case Level::Other: break;
-    }
-    return Level::Other;
 }
 
 lint::EntrySeen::Kind KindOf(DirEntry::Kind kind)

@@ -10,6 +10,18 @@
 
 namespace lint {
 
+Level SubLevel(Level level, bool fSignatureFolder)
+{
+    switch (level) {
+    case Level::Top: return fSignatureFolder ? Level::Signature : Level::Other;
+    case Level::Signature: return Level::Set;
+    case Level::Set:
+    case Level::InSet: return Level::InSet;
+    case Level::Other: break;
+    }
+    return Level::Other;
+}
+
 void Report::Finding(const std::string& place, const std::string& what)
 {
     lines.push_back(place + ": " + what);

@@ -22,6 +22,10 @@ enum class Level {
     Other,      // any other folder
 };
 
+// The level of a subfolder of a folder at LEVEL; fSignatureFolder: it is the one the action takes
+// for "Signature" (which only a folder at the top can be).
+Level SubLevel(Level level, bool fSignatureFolder);
+
 // Which store the advice speaks of: files and their modes, or folders and the user's rights.
 enum class StoreKind { Disk, Mapi };
 

@@ -4,6 +4,7 @@
 
 #include "Findings.h"
 #include "autosig/ActionRules.h"
+#include "mapi/NameRestriction.h"
 
 #ifndef PR_SUBJECT_A
 #define PR_SUBJECT_A PROP_TAG(PT_STRING8, 0x0037)
@@ -129,18 +130,6 @@ std::string Folded(std::string name)
     return name;
 }
 
-Level SubLevel(Level level, bool fSignatureFolder)
-{
-    switch (level) {
-    case Level::Top: return fSignatureFolder ? Level::Signature : Level::Other;
-    case Level::Signature: return Level::Set;
-    case Level::Set:
-    case Level::InSet: return Level::InSet;
-    case Level::Other: break;
-    }
-    return Level::Other;
-}
-
 std::string Below(const std::string& place, Level level, const std::string& name)
 {
     return level == Level::Top ? name : place + "/" + name;
@@ -240,13 +229,8 @@ void Walker::WalkFolder(IMAPIFolder* folder, const std::string& place, const std
     if (SUCCEEDED(hr)) {
         CHAR szSignature[] = "Signature";
         SPropValue spvName{};
-        spvName.ulPropTag = PR_DISPLAY_NAME_A;
-        spvName.Value.lpszA = szSignature;
         SRestriction sres{};
-        sres.rt = RES_CONTENT;
-        sres.res.resContent.ulFuzzyLevel = FL_FULLSTRING | FL_IGNORECASE;
-        sres.res.resContent.ulPropTag = PR_DISPLAY_NAME_A;
-        sres.res.resContent.lpProp = &spvName;
+        SetNameRestriction(szSignature, spvName, sres);
         SizedSPropTagArray(cCols, matchCols) = {cCols, {PR_DISPLAY_NAME_A, PR_ENTRYID}};
         hr = ReadTable(hierarchy.Get(), reinterpret_cast<LPSPropTagArray>(&matchCols), &sres, [&](const SRow& row) {
             const std::string eid = Bytes(row, iEid);

@@ -1,5 +1,6 @@
 #include "mapi/OpenSubfolderByName.h"
 
+#include "mapi/NameRestriction.h"
 #include "mapi/RowEntryId.h"
 
 HRESULT OpenSubfolderByName(LPMDB lpStore, ComRef<IMAPITable>& lpHierarchy, HierarchyAfterQuery after,
@@ -8,13 +9,8 @@ HRESULT OpenSubfolderByName(LPMDB lpStore, ComRef<IMAPITable>& lpHierarchy, Hier
 {
     // The table does the matching, on the caller's own string.
     SPropValue spvName{};
-    spvName.ulPropTag = PR_DISPLAY_NAME_A;
-    spvName.Value.lpszA = szName;
     SRestriction sres{};
-    sres.rt = RES_CONTENT;
-    sres.res.resContent.ulFuzzyLevel = FL_FULLSTRING | FL_IGNORECASE;
-    sres.res.resContent.ulPropTag = PR_DISPLAY_NAME_A;
-    sres.res.resContent.lpProp = &spvName;
+    SetNameRestriction(szName, spvName, sres);
     HRESULT hr = HrQueryAllRows(lpHierarchy.Get(), lpCols, &sres, nullptr, 0, rows.Out());
     if (after == HierarchyAfterQuery::Release) lpHierarchy.Reset();
     if (FAILED(hr)) return hr;

@@ -1,5 +1,6 @@
 // Opening an immediate subfolder by its display name, in any letter case: the parent's hierarchy
-// table does the matching, and the first matching row's entry identifier is opened in the store.
+// table does the matching (the restriction of mapi/NameRestriction.h), and the first matching
+// row's entry identifier is opened in the store.
 // The "Signature" folder below the IPM subtree and a rule's signature set below "Signature" are
 // both found this way; what differs between the two is what the caller holds and for how long.
 #pragma once
