@@ -18,4 +18,8 @@ extern const char szPauseDemoEnded[];
 
 void PausePoint(const char* szPoint);
 
+// Each system's half: the process's number as the test finds it, and the stop itself.
+unsigned long PausingProcessId();
+void PauseHere();
+
 }  // namespace host

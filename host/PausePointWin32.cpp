@@ -5,22 +5,17 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
 #include "Interrupts.h"
 
 namespace host {
 
-void PausePoint(const char* szPoint)
+unsigned long PausingProcessId()
 {
-    static bool fPaused = false;  // once: the demo passes the write-back's point at every fire
-    const char* szWanted = std::getenv("AUTOSIG_HOST_PAUSE_AT");
-    if (fPaused || !szWanted || std::strcmp(szWanted, szPoint) != 0) return;
-    fPaused = true;
-    std::fprintf(stderr, "autosig-host: paused at %s (pid %lu)\n", szPoint, GetCurrentProcessId());
-    std::fflush(stderr);
+    return GetCurrentProcessId();
+}
+
+void PauseHere()
+{
     while (!RecordedInterrupt()) Sleep(20);
 }
 
