@@ -15,6 +15,7 @@
 #include "ActionLiterals.h"
 #include "HrNames.h"
 #include "autosig/CustomAction.h"
+#include "standin/audit.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved);
 extern "C" ICustomAction* WINAPI ExchEntryPoint();
@@ -120,4 +121,14 @@ inline testing::AssertionResult SameLongText(const std::string& expected, const 
                                        << testing::PrintToString(actual.substr(std::min(iFrom, actual.size()), 60))
                                        << ", expected "
                                        << testing::PrintToString(expected.substr(std::min(iFrom, expected.size()), 60));
+}
+
+// The last call of the call log named op, or an empty one when there is none.
+inline const standin::Call& LastCall(const std::string& op)
+{
+    static const standin::Call none{};
+    const standin::Call* last = &none;
+    for (const standin::Call& call : standin::Calls())
+        if (call.op == op) last = &call;
+    return *last;
 }

@@ -46,15 +46,6 @@ std::vector<std::string> LoggedCalls(const std::vector<std::string>& ops)
     return lines;
 }
 
-const standin::Call& LastCall(const std::string& op)
-{
-    static const standin::Call none{};
-    const standin::Call* last = &none;
-    for (const standin::Call& call : standin::Calls())
-        if (call.op == op) last = &call;
-    return *last;
-}
-
 std::vector<std::string> Column0(const SRowSet* lpRows)
 {
     std::vector<std::string> names;

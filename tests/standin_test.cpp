@@ -42,15 +42,6 @@ std::vector<std::string> Names(const SRowSet* lpRows)
     return names;
 }
 
-const standin::Call& LastCall(const std::string& op)
-{
-    static const standin::Call none{};
-    const standin::Call* last = &none;
-    for (const standin::Call& call : standin::Calls())
-        if (call.op == op) last = &call;
-    return *last;
-}
-
 class StandinTest : public testing::Test {
 protected:
     void SetUp() override { standin::Reset(); }
