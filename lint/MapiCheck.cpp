@@ -4,6 +4,7 @@
 
 #include "Findings.h"
 #include "autosig/ActionRules.h"
+#include "mapi/MapiHolders.h"
 #include "mapi/NameRestriction.h"
 
 #ifndef PR_SUBJECT_A
@@ -21,35 +22,6 @@ constexpr ULONG kOpenFlags = MAPI_DEFERRED_ERRORS;
 // Rows asked of each QueryRows. A table may deliver fewer while rows remain; only an empty batch
 // ends it, as the action reads tables.
 constexpr LONG kBatch = 64;
-
-// An interface reference, released once.
-template <class T>
-class Ref {
-public:
-    Ref() = default;
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Reset(); }
-    T* operator->() const { return p; }
-    T* Get() const { return p; }
-    explicit operator bool() const { return p != nullptr; }
-    T** Out()
-    {
-        Reset();
-        return &p;
-    }
-    LPUNKNOWN* OutUnknown() { return reinterpret_cast<LPUNKNOWN*>(Out()); }
-    void Reset()
-    {
-        if (T* q = p) {
-            p = nullptr;
-            q->Release();
-        }
-    }
-
-private:
-    T* p = nullptr;
-};
 
 // What the walk needs of the session's functions and keeps while it runs.
 struct Walker {
@@ -143,16 +115,16 @@ FileSeen Walker::SeeMessage(const SBinary* eid, const std::string& place, Level 
         f.unreadable = "no entry identifier in the contents table";
         return f;
     }
-    Ref<IMessage> message;
+    ComRef<IMessage> message;
     ULONG ulType = 0;
     HRESULT hr = store->OpenEntry(
-        eid->cb, reinterpret_cast<LPENTRYID>(eid->lpb), nullptr, kOpenFlags, &ulType, message.OutUnknown());
+        eid->cb, reinterpret_cast<LPENTRYID>(eid->lpb), nullptr, kOpenFlags, &ulType, AsUnknownOut(message));
     if (FAILED(hr)) {
         f.unreadable = hrName(hr);
         return f;
     }
-    Ref<IStream> stream;
-    hr = message->OpenProperty(PR_BODY_A, &IID_IStream, STGM_READ, 0, stream.OutUnknown());
+    ComRef<IStream> stream;
+    hr = message->OpenProperty(PR_BODY_A, &IID_IStream, STGM_READ, 0, AsUnknownOut(stream));
     if (hr == MAPI_E_NOT_FOUND) return f;  // no plain-text body: the folder's check says so
     if (FAILED(hr)) {
         f.unreadable = hrName(hr);
@@ -172,7 +144,7 @@ FileSeen Walker::SeeMessage(const SBinary* eid, const std::string& place, Level 
 
 void Walker::SeeMessages(IMAPIFolder* folder, FolderSeen& seen)
 {
-    Ref<IMAPITable> contents;
+    ComRef<IMAPITable> contents;
     HRESULT hr = folder->GetContentsTable(kOpenFlags, contents.Out());
     if (FAILED(hr)) {
         CannotList(seen.place, hrName(hr), report);
@@ -209,7 +181,7 @@ void Walker::SeeMessages(IMAPIFolder* folder, FolderSeen& seen)
 void Walker::WalkFolder(IMAPIFolder* folder, const std::string& place, const std::string& name, Level level)
 {
     FolderSeen seen{place, name, level, {}, -1, "Signature", {}, {}, {}};
-    Ref<IMAPITable> hierarchy;
+    ComRef<IMAPITable> hierarchy;
     HRESULT hr = folder->GetHierarchyTable(kOpenFlags, hierarchy.Out());
     if (FAILED(hr)) {
         CannotList(place, hrName(hr), report);
@@ -256,11 +228,11 @@ void Walker::WalkFolder(IMAPIFolder* folder, const std::string& place, const std
             CannotList(sub.place, "no entry identifier in the hierarchy table", report);
             continue;
         }
-        Ref<IMAPIFolder> child;
+        ComRef<IMAPIFolder> child;
         ULONG ulType = 0;
         hr = store->OpenEntry(static_cast<ULONG>(eids[i].size()),
             reinterpret_cast<LPENTRYID>(const_cast<char*>(eids[i].data())), nullptr, kOpenFlags, &ulType,
-            child.OutUnknown());
+            AsUnknownOut(child));
         if (FAILED(hr)) {
             CannotList(sub.place, hrName(hr), report);
             continue;
@@ -283,9 +255,9 @@ std::string LogonFailure(HRESULT hr, const std::string* profile, std::string (*h
 
 // The session's default store, opened for reading, with its name; a failure is the run's.
 HRESULT OpenDefaultStore(
-    IMAPISession* session, Walker& walker, Ref<IMsgStore>& store, std::string& name, std::string& error)
+    IMAPISession* session, Walker& walker, ComRef<IMsgStore>& store, std::string& name, std::string& error)
 {
-    Ref<IMAPITable> stores;
+    ComRef<IMAPITable> stores;
     HRESULT hr = session->GetMsgStoresTable(0, stores.Out());
     if (FAILED(hr)) {
         error = "the list of message stores could not be read (GetMsgStoresTable: " + walker.hrName(hr) + ")";
@@ -324,7 +296,7 @@ HRESULT OpenDefaultStore(
 // Checks the session's default store into walker's report; false with error when it cannot.
 bool CheckSession(IMAPISession* session, Walker& walker, std::string& error)
 {
-    Ref<IMsgStore> store;
+    ComRef<IMsgStore> store;
     std::string storeName;
     HRESULT hr = OpenDefaultStore(session, walker, store, storeName, error);
     if (FAILED(hr)) return false;
@@ -348,11 +320,11 @@ bool CheckSession(IMAPISession* session, Walker& walker, std::string& error)
     }
     const std::string subtree(reinterpret_cast<const char*>(props->Value.bin.lpb), props->Value.bin.cb);
     walker.Free(props);
-    Ref<IMAPIFolder> folder;
+    ComRef<IMAPIFolder> folder;
     ULONG ulType = 0;
     hr = store->OpenEntry(static_cast<ULONG>(subtree.size()),
         reinterpret_cast<LPENTRYID>(const_cast<char*>(subtree.data())), nullptr, kOpenFlags, &ulType,
-        folder.OutUnknown());
+        AsUnknownOut(folder));
     if (FAILED(hr)) {
         error = top + ": the top of its personal folders could not be opened (OpenEntry: " + walker.hrName(hr) + ")";
         return false;

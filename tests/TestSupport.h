@@ -132,3 +132,15 @@ inline const standin::Call& LastCall(const std::string& op)
         if (call.op == op) last = &call;
     return *last;
 }
+
+// The strings of a row set's first column, "<error>" where a row carries another tag there (an
+// error value); ulTag is the test's own literal for the column.
+inline std::vector<std::string> FirstColumnText(const SRowSet* lpRows, ULONG ulTag)
+{
+    std::vector<std::string> texts;
+    for (ULONG i = 0; i < lpRows->cRows; ++i) {
+        const SPropValue& pv = lpRows->aRow[i].lpProps[0];
+        texts.push_back(pv.ulPropTag == ulTag ? pv.Value.lpszA : "<error>");
+    }
+    return texts;
+}

@@ -46,14 +46,10 @@ std::vector<std::string> LoggedCalls(const std::vector<std::string>& ops)
     return lines;
 }
 
+// The names in a row set's first column, "<error>" where the row carries an error value.
 std::vector<std::string> Column0(const SRowSet* lpRows)
 {
-    std::vector<std::string> names;
-    for (ULONG i = 0; i < lpRows->cRows; ++i) {
-        const SPropValue& pv = lpRows->aRow[i].lpProps[0];
-        names.push_back(pv.ulPropTag == kPrDisplayName ? pv.Value.lpszA : "<error>");
-    }
-    return names;
+    return FirstColumnText(lpRows, kPrDisplayName);
 }
 
 class LogonTest : public testing::Test {

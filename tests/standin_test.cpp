@@ -34,12 +34,7 @@ SRestriction ContentRestriction(ULONG ulFuzzyLevel, SPropValue* lpProp)
 // The names in a row set's first column, "<error>" where the row carries an error value.
 std::vector<std::string> Names(const SRowSet* lpRows)
 {
-    std::vector<std::string> names;
-    for (ULONG i = 0; i < lpRows->cRows; ++i) {
-        const SPropValue& pv = lpRows->aRow[i].lpProps[0];
-        names.push_back(pv.ulPropTag == PR_DISPLAY_NAME_A ? pv.Value.lpszA : "<error>");
-    }
-    return names;
+    return FirstColumnText(lpRows, PR_DISPLAY_NAME_A);
 }
 
 class StandinTest : public testing::Test {
